@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <Qt>
+
+class EditorWindow;
+
+// A window-wide shortcut: Control with a key, with or without Shift. Letters are told
+// apart by key and Shift, not by the text they produce, so Caps Lock and a Korean input
+// method in Hangul mode change nothing.
+struct CommandKey {
+    int key = 0; // a Qt::Key; 0 for none
+    bool shift = false;
+
+    bool matches(int pressed, Qt::KeyboardModifiers modifiers) const;
+};
+
+// One row of the command table: how a command is shown and reached, and what it runs.
+struct Command {
+    QString id;
+    QString label;       // the menu entry
+    QString accelerator; // display only, at the right of the entry
+    QString button;      // the toolbar label; empty when the command has no button
+    QString tooltip;
+    CommandKey key;
+    void (*run)(EditorWindow &) = nullptr; // none while its operation is not built
+};
+
+struct MenuItem {
+    enum class Kind { Command, Separator, RecentFiles } kind;
+    Command command;
+};
+
+struct MenuSpec {
+    QString title;
+    QList<MenuItem> items;
+};
+
+// The toolbar's buttons from the left by command id; "|" is a separator.
+inline const QList<QString> TOOLBAR_LAYOUT = {
+    QStringLiteral("h1"),     QStringLiteral("h2"),       QStringLiteral("h3"),    QStringLiteral("|"),
+    QStringLiteral("bold"),   QStringLiteral("italic"),   QStringLiteral("code"),  QStringLiteral("|"),
+    QStringLiteral("bullet"), QStringLiteral("numbered"), QStringLiteral("quote"), QStringLiteral("|"),
+    QStringLiteral("link"),   QStringLiteral("rule"),     QStringLiteral("codeblock"), QStringLiteral("table"),
+};
+
+// A menu label shown as written: "&" would otherwise mark a mnemonic.
+QString literal_menu_text(const QString &label);

@@ -1,0 +1,204 @@
+#include "app/editor_window.h"
+
+#include "app/app_constants.h"
+#include "editing/editing_area.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString WELCOME_DOCUMENT = uR"md(# 안녕하세요
+
+**Tolvane v2**에 오신 것을 환영합니다.
+
+## 새 기능
+
+- 툴바로 빠르게 서식 적용
+- 최근 파일 목록 (파일 메뉴)
+- HTML 내보내기 및 인쇄
+- 여러 창 동시 편집 (Ctrl+Shift+N)
+
+## 주요 단축키
+
+| 단축키 | 기능 |
+|---|---|
+| Ctrl+B | **굵게** |
+| Ctrl+I | *기울임* |
+| Ctrl+K | 링크 |
+| Ctrl+P | 인쇄 |
+| Ctrl+Shift+N | 새 창 |
+)md"_s;
+
+// The last component of a path; slash and backslash both separate components.
+QString file_name_of(const QString &path)
+{
+    return path.sliced(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
+}
+
+} // namespace
+
+EditorWindow::EditorWindow(const AppContext &context, const std::optional<QString> &initial_file)
+    : _context(context)
+{
+    setWindowTitle(APP_TITLE);
+    resize(1280, 800);
+    _update_job = new QTimer(this);
+    _update_job->setSingleShot(true);
+    _update_job->setInterval(200);
+    connect(_update_job, &QTimer::timeout, this, &EditorWindow::_update_preview_now);
+    _instances.append(this);
+
+    auto *central = new QWidget(this);
+    auto *bands = new QVBoxLayout(central);
+    bands->setContentsMargins(0, 0, 0, 0);
+    bands->setSpacing(0);
+    setCentralWidget(central);
+    _build_menu();
+    _build_toolbar();
+    _build_body();
+    _build_statusbar();
+    _bind_shortcuts();
+
+    Q_UNUSED(initial_file);
+    _insert_welcome();
+    _on_text_change();
+    _clear_modified();
+    show();
+}
+
+EditorWindow::~EditorWindow()
+{
+    _instances.removeOne(this);
+}
+
+void EditorWindow::_build_body()
+{
+    auto *panes = new QSplitter(Qt::Horizontal, centralWidget());
+    panes->setObjectName(u"panes"_s);
+    panes->setChildrenCollapsible(false);
+
+    auto *left = new QFrame(panes);
+    auto *left_layout = new QHBoxLayout(left);
+    left_layout->setContentsMargins(0, 0, 0, 0);
+    editor = new EditingArea(left);
+    editor->setObjectName(u"editor"_s);
+    editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    editor->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setFont(make_font(DEFAULT_FONT, QFont::TypeWriter));
+    QPalette colours = editor->palette();
+    colours.setColor(QPalette::Base, QColor(u"#fafafa"_s));
+    colours.setColor(QPalette::Text, QColor(u"#000"_s));
+    editor->setPalette(colours);
+    editor->document()->setDocumentMargin(8);
+    left_layout->addWidget(editor);
+    panes->addWidget(left);
+    panes->setStretchFactor(0, 1);
+
+    _setup_tags();
+    // The flag's notification arrives from the event loop, after the handler that made
+    // the change has returned.
+    connect(editor->document(), &QTextDocument::modificationChanged, this, &EditorWindow::_on_modified,
+            Qt::QueuedConnection);
+    connect(editor, &EditingArea::key_released, this, &EditorWindow::_on_text_change);
+
+    auto *right = new QFrame(panes);
+    auto *right_layout = new QHBoxLayout(right);
+    right_layout->setContentsMargins(0, 0, 0, 0);
+    _build_preview(right);
+    right_layout->addWidget(preview->widget());
+    panes->addWidget(right);
+    panes->setStretchFactor(1, 1);
+    // Equal halves to begin with: a fresh HTML view asks for no width of its own.
+    panes->setSizes({width() / 2, width() / 2});
+
+    static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(panes, 1);
+}
+
+void EditorWindow::_build_statusbar()
+{
+    status = new QLabel(centralWidget());
+    status->setObjectName(u"status"_s);
+    status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    status->setContentsMargins(8, 4, 8, 4);
+    static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(status);
+    _set_status(u"준비"_s);
+}
+
+void EditorWindow::_insert_welcome()
+{
+    QTextCursor cursor(editor->document());
+    cursor.insertText(WELCOME_DOCUMENT);
+}
+
+void EditorWindow::_on_modified()
+{
+    QTextDocument *document = editor->document();
+    if (!document->isModified())
+        return;
+    is_modified = true;
+    _refresh_title();
+    document->setModified(false);
+}
+
+void EditorWindow::_clear_modified()
+{
+    is_modified = false;
+    _refresh_title();
+    editor->document()->setModified(false);
+}
+
+void EditorWindow::_refresh_title()
+{
+    const QString name = current_file ? file_name_of(*current_file) : u"제목 없음"_s;
+    setWindowTitle((is_modified ? u"*"_s : QString()) + name + u" - "_s + APP_TITLE);
+}
+
+void EditorWindow::_set_status(const QString &text)
+{
+    status->setText(text);
+}
+
+QString EditorWindow::status_text() const
+{
+    return status->text();
+}
+
+bool EditorWindow::refresh_pending() const
+{
+    return _update_job->isActive();
+}
+
+void EditorWindow::new_window()
+{
+    auto *window = new EditorWindow(_context);
+    window->raise();
+    window->activateWindow();
+}
+
+void EditorWindow::closeEvent(QCloseEvent *event)
+{
+    // The window manager's close request goes through the same question as the command.
+    event->ignore();
+    _on_close();
+}
+
+void EditorWindow::_on_close()
+{
+    _update_job->stop();
+    _instances.removeOne(this);
+    hide();
+    deleteLater();
+    if (_instances.isEmpty())
+        QCoreApplication::quit();
+}

@@ -1,0 +1,236 @@
+// The command surface: menus, toolbar, tooltips, window-wide shortcuts and the About box,
+// all built from one command table.
+#include "app/editor_window.h"
+
+#include "app/app_constants.h"
+#include "app/command_table.h"
+#include "app/dialogs.h"
+#include "app/tooltip_popup.h"
+#include "editing/editing_area.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+MenuItem separator()
+{
+    return {MenuItem::Kind::Separator, {}};
+}
+
+MenuItem entry(Command command)
+{
+    return {MenuItem::Kind::Command, std::move(command)};
+}
+
+CommandKey ctrl(int key)
+{
+    return {key, false};
+}
+
+CommandKey ctrl_shift(int key)
+{
+    return {key, true};
+}
+
+} // namespace
+
+const QList<MenuSpec> &EditorWindow::_command_menus()
+{
+    using W = EditorWindow;
+    static const QList<MenuSpec> menus = {
+        {u"파일"_s,
+         {
+             entry({u"new_file"_s, u"새 파일"_s, u"Ctrl+N"_s, {}, {}, ctrl(Qt::Key_N), nullptr}),
+             entry({u"new_window"_s, u"새 창"_s, u"Ctrl+Shift+N"_s, {}, {}, ctrl_shift(Qt::Key_N),
+                    [](W &w) { w.new_window(); }}),
+             entry({u"open_file"_s, u"열기..."_s, u"Ctrl+O"_s, {}, {}, ctrl(Qt::Key_O), nullptr}),
+             {MenuItem::Kind::RecentFiles, {}},
+             separator(),
+             entry({u"save_file"_s, u"저장"_s, u"Ctrl+S"_s, {}, {}, ctrl(Qt::Key_S), nullptr}),
+             entry({u"save_file_as"_s, u"다른 이름으로 저장..."_s, u"Ctrl+Shift+S"_s, {}, {}, ctrl_shift(Qt::Key_S),
+                    nullptr}),
+             separator(),
+             entry({u"export_html"_s, u"HTML로 내보내기..."_s, {}, {}, {}, {}, nullptr}),
+             entry({u"print_document"_s, u"인쇄 / PDF로 저장"_s, u"Ctrl+P"_s, {}, {}, ctrl(Qt::Key_P), nullptr}),
+             separator(),
+             entry({u"close"_s, u"창 닫기"_s, u"Ctrl+W"_s, {}, {}, ctrl(Qt::Key_W), [](W &w) { w._on_close(); }}),
+         }},
+        {u"편집"_s,
+         {
+             entry({u"undo"_s, u"실행 취소"_s, u"Ctrl+Z"_s, {}, {}, {}, [](W &w) { w.editor->undo(); }}),
+             entry({u"redo"_s, u"다시 실행"_s, u"Ctrl+Y"_s, {}, {}, {}, [](W &w) { w.editor->redo(); }}),
+             separator(),
+             entry({u"find"_s, u"찾기/바꾸기"_s, u"Ctrl+F"_s, {}, {}, ctrl(Qt::Key_F), nullptr}),
+         }},
+        {u"서식"_s,
+         {
+             entry({u"bold"_s, u"굵게"_s, u"Ctrl+B"_s, u"B"_s, u"굵게 (Ctrl+B)"_s, ctrl(Qt::Key_B), nullptr}),
+             entry({u"italic"_s, u"기울임"_s, u"Ctrl+I"_s, u"I"_s, u"기울임 (Ctrl+I)"_s, ctrl(Qt::Key_I), nullptr}),
+             entry({u"code"_s, u"인라인 코드"_s, u"Ctrl+`"_s, u"<>"_s, u"인라인 코드 (Ctrl+`)"_s,
+                    ctrl(Qt::Key_QuoteLeft), nullptr}),
+             entry({u"link"_s, u"링크"_s, u"Ctrl+K"_s, u"링크"_s, u"링크 (Ctrl+K)"_s, ctrl(Qt::Key_K), nullptr}),
+             separator(),
+             entry({u"h1"_s, u"제목 1 (H1)"_s, {}, u"H1"_s, u"제목 1"_s, {}, nullptr}),
+             entry({u"h2"_s, u"제목 2 (H2)"_s, {}, u"H2"_s, u"제목 2"_s, {}, nullptr}),
+             entry({u"h3"_s, u"제목 3 (H3)"_s, {}, u"H3"_s, u"제목 3"_s, {}, nullptr}),
+             separator(),
+             entry({u"bullet"_s, u"글머리 기호 목록"_s, {}, u"목록"_s, u"글머리 기호"_s, {}, nullptr}),
+             entry({u"numbered"_s, u"번호 매기기 목록"_s, {}, u"번호"_s, u"번호 매기기"_s, {}, nullptr}),
+             entry({u"quote"_s, u"인용문"_s, {}, u"인용"_s, u"인용문"_s, {}, nullptr}),
+             entry({u"rule"_s, u"수평선"_s, {}, u"\u2015"_s, u"수평선"_s, {}, nullptr}),
+             entry({u"codeblock"_s, u"코드 블록"_s, {}, u"{ }"_s, u"코드 블록"_s, {}, nullptr}),
+             entry({u"table"_s, u"표 삽입"_s, {}, u"표"_s, u"표 삽입"_s, {}, nullptr}),
+         }},
+        {u"도움말"_s,
+         {
+             entry({u"about"_s, u"정보"_s, {}, {}, {}, {}, [](W &w) { w._show_about(); }}),
+         }},
+    };
+    return menus;
+}
+
+const Command *EditorWindow::_find_command(const QString &id)
+{
+    for (const MenuSpec &menu : _command_menus()) {
+        for (const MenuItem &item : menu.items) {
+            if (item.kind == MenuItem::Kind::Command && item.command.id == id)
+                return &item.command;
+        }
+    }
+    return nullptr;
+}
+
+void EditorWindow::_run(const Command &command)
+{
+    if (command.run)
+        command.run(*this);
+}
+
+void EditorWindow::_build_menu()
+{
+    auto *bar = new QMenuBar(this);
+    for (const MenuSpec &spec : _command_menus()) {
+        auto *menu = new QMenu(spec.title, bar);
+        for (const MenuItem &item : spec.items) {
+            switch (item.kind) {
+            case MenuItem::Kind::Separator:
+                menu->addSeparator();
+                break;
+            case MenuItem::Kind::RecentFiles:
+                recent_menu = new QMenu(u"최근 파일"_s, menu);
+                menu->addMenu(recent_menu);
+                break;
+            case MenuItem::Kind::Command: {
+                const Command &command = item.command;
+                QString text = literal_menu_text(command.label);
+                if (!command.accelerator.isEmpty())
+                    text += u'\t' + command.accelerator; // shown, never bound
+                QAction *action = menu->addAction(text);
+                action->setObjectName(command.id);
+                connect(action, &QAction::triggered, this, [this, &command] { _run(command); });
+                break;
+            }
+            }
+        }
+        if (!file_menu)
+            file_menu = menu;
+        bar->addMenu(menu);
+    }
+    setMenuBar(bar);
+}
+
+void EditorWindow::_build_toolbar()
+{
+    auto *strip = new QWidget(centralWidget());
+    strip->setObjectName(u"toolbar"_s);
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(0);
+    for (const QString &id : TOOLBAR_LAYOUT) {
+        if (id == u"|"_s) {
+            auto *line = new QFrame(strip);
+            line->setFrameShape(QFrame::VLine);
+            line->setFrameShadow(QFrame::Sunken);
+            auto *holder = new QVBoxLayout;
+            holder->setContentsMargins(4, 2, 4, 2);
+            holder->addWidget(line);
+            row->addLayout(holder);
+            continue;
+        }
+        const Command &command = *_find_command(id);
+        auto *button = new QPushButton(command.button, strip);
+        button->setObjectName(id);
+        button->setFocusPolicy(Qt::NoFocus);
+        // Four characters of its font wide, whatever the style's minimum for push buttons.
+        const QFontMetrics metrics = button->fontMetrics();
+        button->setFixedWidth(metrics.horizontalAdvance(u"0000"_s) + 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin));
+        connect(button, &QPushButton::clicked, this, [this, &command] { _run(command); });
+        row->addSpacing(1);
+        row->addWidget(button);
+        row->addSpacing(1);
+        if (!command.tooltip.isEmpty())
+            _add_tooltip(button, command.tooltip);
+    }
+    row->addStretch(1);
+    static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(strip);
+}
+
+void EditorWindow::_add_tooltip(QWidget *widget, const QString &text)
+{
+    new TooltipPopup(widget, text);
+}
+
+void EditorWindow::_bind_shortcuts()
+{
+    // On the application, so that keys reach the window's commands from whichever of its
+    // widgets has the focus; keys in its separate dialogs are not the window's.
+    qApp->installEventFilter(this);
+}
+
+const Command *EditorWindow::_shortcut_for(const QKeyEvent &event)
+{
+    for (const MenuSpec &menu : _command_menus()) {
+        for (const MenuItem &item : menu.items) {
+            if (item.kind == MenuItem::Kind::Command && item.command.key.matches(event.key(), event.modifiers()))
+                return &item.command;
+        }
+    }
+    return nullptr;
+}
+
+bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool override = event->type() == QEvent::ShortcutOverride;
+    if (!override && event->type() != QEvent::KeyPress)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    const Command *command = _shortcut_for(*static_cast<QKeyEvent *>(event));
+    if (!command)
+        return false;
+    // Claim the key before the focus widget's own bindings see it, then consume the press.
+    event->accept();
+    if (!override)
+        _run(*command);
+    return true;
+}
+
+void EditorWindow::_show_about()
+{
+    QString text = APP_TITLE
+        + u" v2\n\n기능:\n- 실시간 HTML 미리보기\n- 마크다운 툴바 + 단축키\n- 최근 파일 목록\n"
+          u"- HTML 내보내기 / 인쇄 / PDF 저장\n- 여러 창 동시 편집\n- 찾기/바꾸기\n"_s;
+    if (!_context.HAS_HTML_VIEW)
+        text += u"\n[알림] Qt WebEngine 미설치 — 미리보기가 원시 HTML로 표시됩니다."_s;
+    _context.dialogs->information(this, u"정보"_s, text);
+}

@@ -1,0 +1,37 @@
+#include "app/app_context.h"
+#include "app/dialogs.h"
+#include "app/editor_window.h"
+#include "app/startup.h"
+#include "rendering/html_view_module.h"
+#include "rendering/markdown.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    // The converter comes first: without it no window is made.
+    QString reason;
+    if (!load_markdown_parser(&reason)) {
+        std::fputs(missing_converter_message(reason).toLocal8Bit().constData(), stderr);
+        return 1;
+    }
+
+    prepare_html_view_environment();
+    QApplication application(argc, argv);
+    application.setQuitOnLastWindowClosed(false); // the registry decides when the program ends
+
+    QtDialogs dialogs;
+    AppContext context;
+    context.dialogs = &dialogs;
+    context.create_html_view = load_html_view_module();
+    context.HAS_HTML_VIEW = context.create_html_view != nullptr;
+
+    const QStringList arguments = QApplication::arguments();
+    new EditorWindow(context, arguments.size() > 1 ? std::optional(arguments.at(1)) : std::nullopt);
+    const int status = QApplication::exec();
+    // Closed windows are deleted later; let that happen before the application goes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+class QString;
+
+// The message written to the error output when md4c's parser cannot be loaded.
+QString missing_converter_message(const QString &reason);

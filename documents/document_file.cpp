@@ -1,0 +1,143 @@
+#include "documents/document_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char UTF8_CODEC[] = "UTF-8";
+// The Korean Windows code page (Unified Hangul Code). ICU's "CP949" is IBM's variant of it,
+// which reads 5C as the won sign and 81 41 as two characters instead of one syllable.
+constexpr char CP949_CODEC[] = "windows-949";
+
+// Without ConvertInitialBom the UTF-8 decoder drops a leading byte-order mark. Stateless
+// makes a sequence cut off by the end of the bytes an error.
+constexpr QStringConverter::Flags STRICT_UTF8 =
+    QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless;
+constexpr QStringConverter::Flags STRICT_CP949 = QStringConverter::Flag::Stateless;
+
+std::optional<QString> decode_strictly(QByteArrayView bytes, const char *codec,
+                                       QStringConverter::Flags flags)
+{
+    QStringDecoder decoder(codec, flags);
+    QString text = decoder(bytes);
+    if (!decoder.isValid() || decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+bool decodes_cleanly(QByteArrayView bytes, const char *codec, QStringConverter::Flags flags)
+{
+    return decode_strictly(bytes, codec, flags).has_value();
+}
+
+// Offset of the first byte that the codec rejects. A decoder that does not flush keeps an
+// error once it has shown one, and shows none for a sequence cut off by the end; so the
+// shortest prefix showing an error is found by galloping and bisection, and the bad sequence
+// starts at the last whole character before the byte that revealed it.
+qsizetype first_invalid_byte(QByteArrayView bytes, const char *codec)
+{
+    const auto prefix_clean = [&](qsizetype length) {
+        return decodes_cleanly(bytes.first(length), codec, QStringConverter::Flag::Default);
+    };
+    qsizetype clean = 0;
+    qsizetype failing = 1; // bytes.size() + 1 stands for "only at the end"
+    while (failing <= bytes.size() && prefix_clean(failing)) {
+        clean = failing;
+        failing = std::min(2 * failing, bytes.size() + 1);
+    }
+    while (failing - clean > 1) {
+        const qsizetype middle = clean + (failing - clean) / 2;
+        (prefix_clean(middle) ? clean : failing) = middle;
+    }
+    qsizetype start = failing - 1;
+    while (start > 0
+           && !decodes_cleanly(bytes.first(start), codec, QStringConverter::Flag::Stateless))
+        --start;
+    return start;
+}
+
+QString undecodable_description(QByteArrayView bytes)
+{
+    return u"UTF-8도 CP949도 아닌 바이트가 있습니다 (UTF-8은 바이트 위치 %1, CP949는 바이트 위치 %2)"_s
+        .arg(first_invalid_byte(bytes, UTF8_CODEC))
+        .arg(first_invalid_byte(bytes, CP949_CODEC));
+}
+
+QString with_lf_line_ends(QString text)
+{
+    return text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+}
+
+} // namespace
+
+std::optional<QString> decode_document(const QByteArray &bytes, QString *error)
+{
+    std::optional<QString> text = decode_strictly(bytes, UTF8_CODEC, STRICT_UTF8);
+    if (!text)
+        text = decode_strictly(bytes, CP949_CODEC, STRICT_CP949);
+    if (!text) {
+        if (error)
+            *error = undecodable_description(bytes);
+        return std::nullopt;
+    }
+    return with_lf_line_ends(*std::move(text));
+}
+
+QByteArray encode_document(QStringView text, QStringView line_separator)
+{
+    if (line_separator == u"\n")
+        return text.toUtf8();
+    return text.toString().replace(u'\n', line_separator.toString()).toUtf8();
+}
+
+DocumentRead read_document(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, file.errorString()};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, file.errorString()};
+    DocumentRead read;
+    read.text = decode_document(bytes, &read.error);
+    return read;
+}
+
+std::optional<QString> write_file_atomically(const QString &path, const QByteArray &bytes)
+{
+    // QSaveFile refuses a file that may not be written in words of its own; opening the file
+    // for writing, without truncating it, gives the platform's description instead.
+    if (QFileInfo::exists(path)) {
+        QFile existing(path);
+        if (!existing.open(QIODevice::WriteOnly | QIODevice::Append))
+            return existing.errorString();
+    }
+    // Unbuffered, and the rest written again after a short write: QSaveFile takes a short
+    // write, or a failure of its final flush, for success and commits a truncated file. The
+    // second attempt fails with the platform's reason (disk full, file too large).
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            return file.errorString();
+        written += count;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+std::optional<QString> write_document(const QString &path, QStringView text,
+                                      QStringView line_separator)
+{
+    return write_file_atomically(path, encode_document(text, line_separator));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The line separator that files are written with; texts in memory always use LF.
+#ifdef Q_OS_WIN
+inline constexpr QStringView LINE_SEPARATOR = u"\r\n";
+#else
+inline constexpr QStringView LINE_SEPARATOR = u"\n";
+#endif
+
+// The text of a document file: the bytes as strict UTF-8, or as strict CP949 when they are
+// not UTF-8, with CR LF and lone CR turned into LF. A UTF-8 byte-order mark stays in the text
+// as U+FEFF. Gives nothing, and the reason in `error`, when the bytes are neither.
+std::optional<QString> decode_document(const QByteArray &bytes, QString *error);
+
+// The bytes of a document file: the text as UTF-8 with every LF written as `line_separator`.
+// Nothing is added or dropped; an empty text gives no bytes.
+QByteArray encode_document(QStringView text, QStringView line_separator = LINE_SEPARATOR);
+
+struct DocumentRead {
+    std::optional<QString> text;
+    QString error;
+};
+
+// Reads and decodes the whole file; the error is the platform's description or the decoding's.
+DocumentRead read_document(const QString &path);
+
+// Replaces the file's content with `bytes` only once all of them are written, so a failed
+// write leaves the previous file whole. A symbolic link is written through to its target;
+// an existing file that may not be written is refused, not replaced. Gives the platform's
+// description of a failure, or nothing on success.
+std::optional<QString> write_file_atomically(const QString &path, const QByteArray &bytes);
+
+// Writes the text as a document file; gives the platform's description of a failure.
+std::optional<QString> write_document(const QString &path, QStringView text,
+                                      QStringView line_separator = LINE_SEPARATOR);

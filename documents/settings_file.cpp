@@ -1,0 +1,149 @@
+#include "documents/settings_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char RECENT_FILES[] = "recent_files";
+
+// The writer recurses once per level of nesting: far deeper files would exhaust the stack.
+constexpr int MAX_NESTING = 512;
+
+constexpr int MAX_SHOWN_PATH = 60;
+constexpr QStringView ELLIPSIS = u"...";
+
+Settings empty_settings()
+{
+    return Settings{{RECENT_FILES, Settings::array()}};
+}
+
+bool is_strict_utf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
+Settings parse_settings(const QByteArray &bytes)
+{
+    int deepest = 0;
+    const auto note_depth = [&deepest](int depth, Settings::parse_event_t, Settings &) {
+        deepest = std::max(deepest, depth);
+        return true;
+    };
+    Settings parsed = Settings::parse(bytes.begin(), bytes.end(), note_depth, false);
+    if (parsed.is_discarded() || !parsed.is_object() || deepest > MAX_NESTING)
+        return empty_settings();
+    return parsed;
+}
+
+// Where the last `count` code points of `text` begin; a surrogate pair is one code point.
+qsizetype start_of_last_code_points(QStringView text, qsizetype count)
+{
+    qsizetype start = text.size();
+    for (; count > 0 && start > 0; --count) {
+        --start;
+        if (start > 0 && text[start].isLowSurrogate() && text[start - 1].isHighSurrogate())
+            --start;
+    }
+    return start;
+}
+
+QString shown_path(const QString &path)
+{
+    if (start_of_last_code_points(path, MAX_SHOWN_PATH) == 0)
+        return path;
+    return ELLIPSIS
+        % QStringView(path).sliced(
+            start_of_last_code_points(path, MAX_SHOWN_PATH - ELLIPSIS.size()));
+}
+
+} // namespace
+
+SettingsPaths settings_paths_in(const QString &home)
+{
+    const QString config_dir = QDir(home).filePath(u".tolvane"_s);
+    return {config_dir, QDir(config_dir).filePath(u"config.json"_s)};
+}
+
+Settings load_config(const SettingsPaths &paths)
+{
+    QFile file(paths.CONFIG_FILE);
+    if (!file.open(QIODevice::ReadOnly))
+        return empty_settings();
+    const QByteArray bytes = file.readAll();
+    // The parser would skip a byte-order mark; the file must not have one.
+    if (file.error() != QFileDevice::NoError || bytes.startsWith("\xEF\xBB\xBF")
+        || !is_strict_utf8(bytes))
+        return empty_settings();
+    return parse_settings(bytes);
+}
+
+bool save_config(const Settings &settings, const SettingsPaths &paths,
+                 QStringView line_separator)
+{
+    return QDir().mkpath(paths.CONFIG_DIR)
+        && !write_file_atomically(paths.CONFIG_FILE, format_settings(settings, line_separator));
+}
+
+QByteArray format_settings(const Settings &settings, QStringView line_separator)
+{
+    // The library's layout with an indentation of two is the file's: the escapes \" \\ \b \f
+    // \n \r \t, lower-case \u00xx for the other control characters, everything else as UTF-8.
+    // Strings never hold a raw LF there, so every LF is a line break of the layout.
+    QByteArray text = QByteArray::fromStdString(
+        settings.dump(2, ' ', false, Settings::error_handler_t::replace));
+    if (line_separator != u"\n")
+        text.replace('\n', line_separator.toUtf8());
+    return text;
+}
+
+QStringList recent_files(const Settings &settings)
+{
+    QStringList paths;
+    const auto member = settings.find(RECENT_FILES);
+    if (member == settings.end() || !member->is_array())
+        return paths;
+    for (const Settings &entry : *member) {
+        if (entry.is_string())
+            paths.append(QString::fromStdString(entry.get_ref<const std::string &>()));
+    }
+    return paths;
+}
+
+void set_recent_files(Settings &settings, const QStringList &paths)
+{
+    if (!settings.is_object())
+        settings = Settings::object();
+    Settings entries = Settings::array();
+    for (const QString &path : paths)
+        entries.push_back(path.toStdString());
+    settings[RECENT_FILES] = std::move(entries);
+}
+
+QStringList with_recent_path(QStringList list, const QString &absolute_path)
+{
+    list.removeOne(absolute_path);
+    list.prepend(absolute_path);
+    if (list.size() > MAX_RECENT)
+        list.resize(MAX_RECENT);
+    return list;
+}
+
+QString absolute_document_path(const QString &path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
+QString recent_entry_label(int number, const QString &path)
+{
+    return QString::number(number) % u". " % QFileInfo(path).fileName() % u"   ["
+        % shown_path(path) % u']';
+}

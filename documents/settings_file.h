@@ -1,0 +1,53 @@
+#pragma once
+
+#include "documents/document_file.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <nlohmann/json.hpp>
+
+// The parsed settings file: its members keep their order.
+using Settings = nlohmann::ordered_json;
+
+// The length to which the recent-files list is cut when a path is added.
+inline constexpr int MAX_RECENT = 10;
+
+struct SettingsPaths {
+    QString CONFIG_DIR;
+    QString CONFIG_FILE;
+};
+
+// The settings folder ".tolvane" in `home` and the file "config.json" in it.
+SettingsPaths settings_paths_in(const QString &home);
+
+// The settings object of the file, or one holding only an empty "recent_files" when the file
+// is missing or unreadable, not UTF-8, starts with a byte-order mark, is not JSON, is nested
+// absurdly deep, or holds something other than an object.
+Settings load_config(const SettingsPaths &paths);
+
+// Writes the whole object, creating the folder first; the file is replaced only once it is
+// written whole. Callers ignore the result: a failed write is never reported.
+bool save_config(const Settings &settings, const SettingsPaths &paths,
+                 QStringView line_separator = LINE_SEPARATOR);
+
+// The file's layout: two spaces of indentation per level, one member or element per line,
+// members in their order, non-ASCII characters as themselves, no line break at the end.
+QByteArray format_settings(const Settings &settings, QStringView line_separator = LINE_SEPARATOR);
+
+// The string entries of "recent_files"; a missing or non-array member reads as an empty list.
+QStringList recent_files(const Settings &settings);
+
+// Replaces "recent_files" in its place among the members, or adds it as the last member.
+void set_recent_files(Settings &settings, const QStringList &paths);
+
+// The list with `absolute_path` moved or added to the front, cut to MAX_RECENT entries.
+QStringList with_recent_path(QStringList list, const QString &absolute_path);
+
+// The form a path is stored in the list: absolute against the working folder, "." and ".."
+// resolved, native separators, letter case kept, links not followed.
+QString absolute_document_path(const QString &path);
+
+// "N. name   [path]", the path shortened to "..." and its last 57 characters beyond 60.
+QString recent_entry_label(int number, const QString &path);

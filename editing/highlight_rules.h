@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// One styled range of the highlighting pass: offsets are UTF-16 positions in the text, half-open.
+struct HighlightRange {
+    QString tag;
+    qsizetype start;
+    qsizetype end;
+};
+
+// One highlighting rule: the style tag it gives and the matcher that finds its ranges.
+// A matcher appends its matches in text order; the matches of one rule never overlap
+// and are never empty.
+struct HighlightRule {
+    QString tag;
+    void (*find_matches)(QStringView text, QList<HighlightRange> &out);
+};
+
+// The eleven rules in the order of the pass: h1, h2, h3, fence, quote, list, hr,
+// bold, italic, code, link.
+const QList<HighlightRule> &highlight_rules();
+
+// Every range of the pass, rule by rule in pass order, and within a rule in text order.
+QList<HighlightRange> find_highlight_ranges(const QString &text);

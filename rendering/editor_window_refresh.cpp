@@ -1,0 +1,38 @@
+// The refresh cycle: 200 ms after the last trigger, recolour the text and show the page.
+#include "app/editor_window.h"
+
+#include "editing/editing_area.h"
+#include "rendering/fallback_preview.h"
+#include "rendering/markdown.h"
+#include "rendering/preview_page.h"
+
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+void EditorWindow::_build_preview(QWidget *frame)
+{
+    preview = _context.HAS_HTML_VIEW ? _context.create_html_view(frame) : new FallbackPreview(frame);
+    preview->widget()->setObjectName(u"preview"_s);
+}
+
+void EditorWindow::_on_text_change()
+{
+    // Restarts a pending refresh: triggers closer than 200 ms apart keep pushing it back.
+    _update_job->start();
+}
+
+void EditorWindow::_update_preview_now()
+{
+    _apply_highlight();
+    const std::optional<QString> body = _render_html_body();
+    if (!body)
+        return; // the previous preview stays
+    preview->show_page(build_preview_page(*body));
+    Q_EMIT refreshed();
+}
+
+std::optional<QString> EditorWindow::_render_html_body() const
+{
+    return convert_markdown(editor->text());
+}

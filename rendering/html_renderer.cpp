@@ -1,0 +1,660 @@
+#include "rendering/html_renderer.h"
+
+#include "rendering/html_entities.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr unsigned MARKDOWN_FLAGS = MD_DIALECT_GITHUB;
+constexpr int PARSE_ABORTED = 1;
+constexpr char32_t REPLACEMENT_CODE_POINT = 0xFFFD;
+constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
+
+// Raw HTML tags whose '<' GitHub's tag filter writes as "&lt;". None is a prefix of another.
+constexpr std::array<std::string_view, 9> FILTERED_TAGS = {
+    "title", "textarea", "style", "xmp", "iframe", "noembed", "noframes", "script", "plaintext",
+};
+
+// The bytes a URL keeps as they are; '&' and '\'' are written as character references and
+// every other byte is percent-encoded, as the CommonMark reference renderer does.
+constexpr std::array<bool, 256> URL_SAFE = [] {
+    std::array<bool, 256> safe{};
+    for (const char c : std::string_view("-_.+!*(),%#@?=;:/$~"))
+        safe[static_cast<unsigned char>(c)] = true;
+    for (unsigned char c = '0'; c <= '9'; ++c)
+        safe[c] = true;
+    for (unsigned char c = 'a'; c <= 'z'; ++c) {
+        safe[c] = true;
+        safe[c - 'a' + 'A'] = true;
+    }
+    return safe;
+}();
+
+enum class Escaping { Html, Url };
+
+constexpr std::array<bool, 256> HTML_SPECIAL = [] {
+    std::array<bool, 256> special{};
+    for (const char c : std::string_view("&<>\""))
+        special[static_cast<unsigned char>(c)] = true;
+    return special;
+}();
+
+std::string_view html_escape(char c)
+{
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    default:
+        return {};
+    }
+}
+
+void append_html_escaped(std::string &out, std::string_view text)
+{
+    std::size_t plain_start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!HTML_SPECIAL[static_cast<unsigned char>(text[i])])
+            continue;
+        out += text.substr(plain_start, i - plain_start);
+        out += html_escape(text[i]);
+        plain_start = i + 1;
+    }
+    out += text.substr(plain_start);
+}
+
+void append_url_escaped(std::string &out, std::string_view text)
+{
+    constexpr std::string_view HEX_DIGITS = "0123456789ABCDEF";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (URL_SAFE[byte]) {
+            out += c;
+        } else if (c == '&') {
+            out += "&amp;";
+        } else if (c == '\'') {
+            out += "&#x27;";
+        } else {
+            out += '%';
+            out += HEX_DIGITS[byte >> 4];
+            out += HEX_DIGITS[byte & 0xF];
+        }
+    }
+}
+
+void append_escaped(std::string &out, std::string_view text, Escaping escaping)
+{
+    if (escaping == Escaping::Url)
+        append_url_escaped(out, text);
+    else
+        append_html_escaped(out, text);
+}
+
+// Zero, surrogates and values beyond U+10FFFF become the replacement character.
+std::string utf8_of(char32_t code_point)
+{
+    if (code_point == 0 || (code_point >= 0xD800 && code_point <= 0xDFFF) || code_point > 0x10FFFF)
+        code_point = REPLACEMENT_CODE_POINT;
+    std::string utf8;
+    if (code_point < 0x80) {
+        utf8 += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        utf8 += static_cast<char>(0xC0 | (code_point >> 6));
+        utf8 += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        utf8 += static_cast<char>(0xE0 | (code_point >> 12));
+        utf8 += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        utf8 += static_cast<char>(0xF0 | (code_point >> 18));
+        utf8 += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        utf8 += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+    return utf8;
+}
+
+// The code point of a numeric reference given without "&#" and ";": "x1F", "X1F" or "31".
+char32_t numeric_code_point(std::string_view reference)
+{
+    const bool hexadecimal = reference.starts_with('x') || reference.starts_with('X');
+    const std::string_view digits = reference.substr(hexadecimal ? 1 : 0);
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                              hexadecimal ? 16 : 10);
+    return error == std::errc() && end == digits.data() + digits.size() ? value
+                                                                        : REPLACEMENT_CODE_POINT;
+}
+
+bool is_html_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view lower_case_prefix)
+{
+    if (text.size() < lower_case_prefix.size())
+        return false;
+    for (std::size_t i = 0; i < lower_case_prefix.size(); ++i) {
+        const char c = text[i];
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != lower_case_prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// Whether the '<' at `at` opens or closes a filtered tag: the name is followed by white space,
+// '>' or "/>".
+bool begins_filtered_tag(std::string_view html, std::size_t at)
+{
+    std::size_t name_start = at + 1;
+    if (name_start < html.size() && html[name_start] == '/')
+        ++name_start;
+    const std::string_view rest = html.substr(name_start);
+    for (const std::string_view tag : FILTERED_TAGS) {
+        if (!starts_with_ignoring_case(rest, tag))
+            continue;
+        const std::string_view after = rest.substr(tag.size());
+        return !after.empty() && (is_html_space(after[0]) || after.starts_with('>')
+                                  || after.starts_with("/>"));
+    }
+    return false;
+}
+
+void append_tag_filtered(std::string &out, std::string_view html)
+{
+    std::size_t kept_start = 0;
+    for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+        if (!begins_filtered_tag(html, at))
+            continue;
+        out += html.substr(kept_start, at - kept_start);
+        out += "&lt;";
+        kept_start = at + 1;
+    }
+    out += html.substr(kept_start);
+}
+
+// md4c reports a NUL in code and raw HTML twice, and one in a code span not at all. CommonMark
+// replaces NUL with U+FFFD before parsing, as its reference parser does on reading.
+std::string with_nul_replaced(std::string_view markdown)
+{
+    std::string replaced;
+    replaced.reserve(markdown.size() + 2 * std::count(markdown.begin(), markdown.end(), '\0'));
+    for (const char c : markdown) {
+        if (c == '\0')
+            replaced += REPLACEMENT_CHARACTER;
+        else
+            replaced += c;
+    }
+    return replaced;
+}
+
+// Exceptions must not cross md4c's C frames: a failed allocation aborts the parse instead.
+template <typename Step>
+int guarded(Step step) noexcept
+{
+    try {
+        step();
+        return 0;
+    } catch (const std::bad_alloc &) {
+        return PARSE_ABORTED;
+    }
+}
+
+// Writes the HTML of md4c's callbacks. The form is that of the CommonMark reference renderer,
+// except that every soft line break is written as a hard one.
+class HtmlRenderer final {
+public:
+    static std::optional<std::string> render(MdParseFunction parse, std::string_view markdown);
+
+private:
+    explicit HtmlRenderer(std::size_t markdown_size);
+
+    void enter_block(MD_BLOCKTYPE type, const void *detail);
+    void leave_block(MD_BLOCKTYPE type, const void *detail);
+    void enter_span(MD_SPANTYPE type, const void *detail);
+    void leave_span(MD_SPANTYPE type, const void *detail);
+    void text(MD_TEXTTYPE type, std::string_view text);
+
+    void open_ordered_list(const MD_BLOCK_OL_DETAIL &list);
+    void open_list_item(const MD_BLOCK_LI_DETAIL &item);
+    void open_code_block(const MD_BLOCK_CODE_DETAIL &code);
+    void open_cell(std::string_view tag, MD_ALIGN align);
+    void write_heading_tag(std::string_view opening, const MD_BLOCK_H_DETAIL &heading);
+    void open_link(const MD_SPAN_A_DETAIL &link);
+    void open_image(const MD_SPAN_IMG_DETAIL &image);
+    void close_image(const MD_SPAN_IMG_DETAIL &image);
+    void write_attribute(const MD_ATTRIBUTE &attribute, Escaping escaping);
+    void write_entity(std::string_view entity, Escaping escaping);
+    void write_plain_text(std::string_view text);
+    void trim_line_end();
+    void start_line();
+    void flush_raw_html();
+
+    std::string html;
+    // Raw HTML arrives in pieces split at line ends; the tag filter sees a whole run at once.
+    std::string raw_html;
+    // Inside an image only the text of its description is written, into the alt attribute.
+    int image_depth = 0;
+    // md4c leaves tabs where CommonMark strips white space: after the '#' of a heading and at
+    // the end of a line. These mark the heading's start and the last piece of plain text.
+    std::size_t heading_content_start = std::string::npos;
+    std::size_t plain_text_start = std::string::npos;
+    std::size_t plain_text_end = std::string::npos;
+};
+
+std::optional<std::string> HtmlRenderer::render(MdParseFunction parse, std::string_view markdown)
+{
+    std::string replaced;
+    if (markdown.find('\0') != std::string_view::npos) {
+        replaced = with_nul_replaced(markdown);
+        markdown = replaced;
+    }
+    if (markdown.size() > std::numeric_limits<MD_SIZE>::max())
+        return std::nullopt;
+    HtmlRenderer renderer(markdown.size());
+    MD_PARSER parser{};
+    parser.flags = MARKDOWN_FLAGS;
+    parser.enter_block = [](MD_BLOCKTYPE type, void *detail, void *self) {
+        return guarded([&] { static_cast<HtmlRenderer *>(self)->enter_block(type, detail); });
+    };
+    parser.leave_block = [](MD_BLOCKTYPE type, void *detail, void *self) {
+        return guarded([&] { static_cast<HtmlRenderer *>(self)->leave_block(type, detail); });
+    };
+    parser.enter_span = [](MD_SPANTYPE type, void *detail, void *self) {
+        return guarded([&] { static_cast<HtmlRenderer *>(self)->enter_span(type, detail); });
+    };
+    parser.leave_span = [](MD_SPANTYPE type, void *detail, void *self) {
+        return guarded([&] { static_cast<HtmlRenderer *>(self)->leave_span(type, detail); });
+    };
+    parser.text = [](MD_TEXTTYPE type, const MD_CHAR *text, MD_SIZE size, void *self) {
+        return guarded([&] { static_cast<HtmlRenderer *>(self)->text(type, {text, size}); });
+    };
+    if (parse(markdown.data(), static_cast<MD_SIZE>(markdown.size()), &parser, &renderer) != 0)
+        return std::nullopt;
+    return std::move(renderer.html);
+}
+
+HtmlRenderer::HtmlRenderer(std::size_t markdown_size)
+{
+    html.reserve(markdown_size + markdown_size / 2);
+}
+
+void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
+{
+    flush_raw_html();
+    trim_line_end();
+    start_line();
+    switch (type) {
+    case MD_BLOCK_DOC:
+    case MD_BLOCK_HTML:
+        break;
+    case MD_BLOCK_QUOTE:
+        html += "<blockquote>\n";
+        break;
+    case MD_BLOCK_UL:
+        html += "<ul>\n";
+        break;
+    case MD_BLOCK_OL:
+        open_ordered_list(*static_cast<const MD_BLOCK_OL_DETAIL *>(detail));
+        break;
+    case MD_BLOCK_LI:
+        open_list_item(*static_cast<const MD_BLOCK_LI_DETAIL *>(detail));
+        break;
+    case MD_BLOCK_HR:
+        html += "<hr />\n";
+        break;
+    case MD_BLOCK_H:
+        write_heading_tag("<h", *static_cast<const MD_BLOCK_H_DETAIL *>(detail));
+        heading_content_start = html.size();
+        break;
+    case MD_BLOCK_CODE:
+        open_code_block(*static_cast<const MD_BLOCK_CODE_DETAIL *>(detail));
+        break;
+    case MD_BLOCK_P:
+        html += "<p>";
+        break;
+    case MD_BLOCK_TABLE:
+        html += "<table>\n";
+        break;
+    case MD_BLOCK_THEAD:
+        html += "<thead>\n";
+        break;
+    case MD_BLOCK_TBODY:
+        html += "<tbody>\n";
+        break;
+    case MD_BLOCK_TR:
+        html += "<tr>\n";
+        break;
+    case MD_BLOCK_TH:
+        open_cell("<th", static_cast<const MD_BLOCK_TD_DETAIL *>(detail)->align);
+        break;
+    case MD_BLOCK_TD:
+        open_cell("<td", static_cast<const MD_BLOCK_TD_DETAIL *>(detail)->align);
+        break;
+    }
+}
+
+void HtmlRenderer::leave_block(MD_BLOCKTYPE type, const void *detail)
+{
+    flush_raw_html();
+    trim_line_end();
+    switch (type) {
+    case MD_BLOCK_DOC:
+    case MD_BLOCK_HR:
+        break;
+    case MD_BLOCK_HTML:
+        start_line();
+        break;
+    case MD_BLOCK_QUOTE:
+        start_line();
+        html += "</blockquote>\n";
+        break;
+    case MD_BLOCK_UL:
+        html += "</ul>\n";
+        break;
+    case MD_BLOCK_OL:
+        html += "</ol>\n";
+        break;
+    case MD_BLOCK_LI:
+        html += "</li>\n";
+        break;
+    case MD_BLOCK_H:
+        write_heading_tag("</h", *static_cast<const MD_BLOCK_H_DETAIL *>(detail));
+        html += '\n';
+        break;
+    case MD_BLOCK_CODE:
+        html += "</code></pre>\n";
+        break;
+    case MD_BLOCK_P:
+        html += "</p>\n";
+        break;
+    case MD_BLOCK_TABLE:
+        html += "</table>\n";
+        break;
+    case MD_BLOCK_THEAD:
+        html += "</thead>\n";
+        break;
+    case MD_BLOCK_TBODY:
+        html += "</tbody>\n";
+        break;
+    case MD_BLOCK_TR:
+        html += "</tr>\n";
+        break;
+    case MD_BLOCK_TH:
+        html += "</th>\n";
+        break;
+    case MD_BLOCK_TD:
+        html += "</td>\n";
+        break;
+    }
+}
+
+void HtmlRenderer::enter_span(MD_SPANTYPE type, const void *detail)
+{
+    flush_raw_html();
+    if (image_depth > 0) {
+        if (type == MD_SPAN_IMG)
+            ++image_depth;
+        return;
+    }
+    switch (type) {
+    case MD_SPAN_EM:
+        html += "<em>";
+        break;
+    case MD_SPAN_STRONG:
+        html += "<strong>";
+        break;
+    case MD_SPAN_A:
+        open_link(*static_cast<const MD_SPAN_A_DETAIL *>(detail));
+        break;
+    case MD_SPAN_IMG:
+        open_image(*static_cast<const MD_SPAN_IMG_DETAIL *>(detail));
+        break;
+    case MD_SPAN_CODE:
+        html += "<code>";
+        break;
+    case MD_SPAN_DEL:
+        html += "<del>";
+        break;
+    default: // underline, LaTeX and wiki links are not part of GitHub's dialect
+        break;
+    }
+}
+
+void HtmlRenderer::leave_span(MD_SPANTYPE type, const void *detail)
+{
+    flush_raw_html();
+    if (image_depth > 0) {
+        if (type == MD_SPAN_IMG && --image_depth == 0)
+            close_image(*static_cast<const MD_SPAN_IMG_DETAIL *>(detail));
+        return;
+    }
+    switch (type) {
+    case MD_SPAN_EM:
+        html += "</em>";
+        break;
+    case MD_SPAN_STRONG:
+        html += "</strong>";
+        break;
+    case MD_SPAN_A:
+        html += "</a>";
+        break;
+    case MD_SPAN_CODE:
+        html += "</code>";
+        break;
+    case MD_SPAN_DEL:
+        html += "</del>";
+        break;
+    default:
+        break;
+    }
+}
+
+void HtmlRenderer::text(MD_TEXTTYPE type, std::string_view text)
+{
+    if (type == MD_TEXT_HTML && image_depth == 0) {
+        raw_html += text;
+        return;
+    }
+    flush_raw_html();
+    switch (type) {
+    case MD_TEXT_NULLCHAR:
+        html += REPLACEMENT_CHARACTER;
+        break;
+    case MD_TEXT_BR:
+    case MD_TEXT_SOFTBR:
+        trim_line_end();
+        html += image_depth > 0 ? " " : "<br />\n";
+        break;
+    case MD_TEXT_ENTITY:
+        write_entity(text, Escaping::Html);
+        break;
+    case MD_TEXT_NORMAL:
+        write_plain_text(text);
+        break;
+    default: // code, and raw HTML inside an image's description
+        append_html_escaped(html, text);
+        break;
+    }
+}
+
+void HtmlRenderer::open_ordered_list(const MD_BLOCK_OL_DETAIL &list)
+{
+    if (list.start == 1) {
+        html += "<ol>\n";
+        return;
+    }
+    html += "<ol start=\"";
+    html += std::to_string(list.start);
+    html += "\">\n";
+}
+
+void HtmlRenderer::open_list_item(const MD_BLOCK_LI_DETAIL &item)
+{
+    if (!item.is_task) {
+        html += "<li>";
+        return;
+    }
+    html += "<li class=\"task-list-item\">"
+            "<input type=\"checkbox\" class=\"task-list-item-checkbox\" disabled";
+    if (item.task_mark == 'x' || item.task_mark == 'X')
+        html += " checked";
+    html += '>';
+}
+
+void HtmlRenderer::open_code_block(const MD_BLOCK_CODE_DETAIL &code)
+{
+    html += "<pre><code";
+    if (code.lang.size > 0) {
+        html += " class=\"language-";
+        write_attribute(code.lang, Escaping::Html);
+        html += '"';
+    }
+    html += '>';
+}
+
+void HtmlRenderer::open_cell(std::string_view tag, MD_ALIGN align)
+{
+    html += tag;
+    switch (align) {
+    case MD_ALIGN_LEFT:
+        html += " align=\"left\"";
+        break;
+    case MD_ALIGN_CENTER:
+        html += " align=\"center\"";
+        break;
+    case MD_ALIGN_RIGHT:
+        html += " align=\"right\"";
+        break;
+    case MD_ALIGN_DEFAULT:
+        break;
+    }
+    html += '>';
+}
+
+void HtmlRenderer::write_heading_tag(std::string_view opening, const MD_BLOCK_H_DETAIL &heading)
+{
+    html += opening;
+    html += static_cast<char>('0' + heading.level);
+    html += '>';
+}
+
+void HtmlRenderer::open_link(const MD_SPAN_A_DETAIL &link)
+{
+    html += "<a href=\"";
+    write_attribute(link.href, Escaping::Url);
+    html += '"';
+    if (link.title.size > 0) {
+        html += " title=\"";
+        write_attribute(link.title, Escaping::Html);
+        html += '"';
+    }
+    html += '>';
+}
+
+void HtmlRenderer::open_image(const MD_SPAN_IMG_DETAIL &image)
+{
+    html += "<img src=\"";
+    write_attribute(image.src, Escaping::Url);
+    html += "\" alt=\"";
+    image_depth = 1;
+}
+
+void HtmlRenderer::close_image(const MD_SPAN_IMG_DETAIL &image)
+{
+    html += '"';
+    if (image.title.size > 0) {
+        html += " title=\"";
+        write_attribute(image.title, Escaping::Html);
+        html += '"';
+    }
+    html += " />";
+}
+
+void HtmlRenderer::write_attribute(const MD_ATTRIBUTE &attribute, Escaping escaping)
+{
+    if (attribute.size == 0)
+        return;
+    for (std::size_t i = 0; attribute.substr_offsets[i] < attribute.size; ++i) {
+        const MD_OFFSET begin = attribute.substr_offsets[i];
+        const std::string_view part(attribute.text + begin, attribute.substr_offsets[i + 1] - begin);
+        switch (attribute.substr_types[i]) {
+        case MD_TEXT_NULLCHAR:
+            append_escaped(html, REPLACEMENT_CHARACTER, escaping);
+            break;
+        case MD_TEXT_ENTITY:
+            write_entity(part, escaping);
+            break;
+        default:
+            append_escaped(html, part, escaping);
+            break;
+        }
+    }
+}
+
+// md4c hands over "&name;", "&#digits;" or "&#xdigits;"; a name HTML does not define stays
+// as written.
+void HtmlRenderer::write_entity(std::string_view entity, Escaping escaping)
+{
+    const std::string_view reference = entity.substr(1, entity.size() - 2);
+    if (reference.starts_with('#')) {
+        append_escaped(html, utf8_of(numeric_code_point(reference.substr(1))), escaping);
+        return;
+    }
+    const std::string_view characters = html_entity_text(reference);
+    append_escaped(html, characters.empty() ? entity : characters, escaping);
+}
+
+void HtmlRenderer::write_plain_text(std::string_view text)
+{
+    if (html.size() == heading_content_start)
+        text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+    plain_text_start = html.size();
+    append_html_escaped(html, text);
+    plain_text_end = html.size();
+}
+
+// Only white space of the text itself is trimmed, never that of code or of a character reference.
+void HtmlRenderer::trim_line_end()
+{
+    if (html.size() != plain_text_end)
+        return;
+    while (html.size() > plain_text_start && (html.back() == ' ' || html.back() == '\t'))
+        html.pop_back();
+    plain_text_end = std::string::npos;
+}
+
+// Block tags begin on a line of their own.
+void HtmlRenderer::start_line()
+{
+    if (!html.empty() && html.back() != '\n')
+        html += '\n';
+}
+
+void HtmlRenderer::flush_raw_html()
+{
+    if (raw_html.empty())
+        return;
+    append_tag_filtered(html, raw_html);
+    raw_html.clear();
+}
+
+} // namespace
+
+std::optional<std::string> render_html(MdParseFunction parse, std::string_view markdown)
+{
+    return HtmlRenderer::render(parse, markdown);
+}

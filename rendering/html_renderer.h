@@ -1,0 +1,15 @@
+#pragma once
+
+#include <md4c.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// md4c's md_parse, as resolved from the library loaded at run time.
+using MdParseFunction = int (*)(const MD_CHAR *text, MD_SIZE size, const MD_PARSER *parser,
+                                void *userdata);
+
+// The HTML fragment of a UTF-8 Markdown text in GitHub's dialect, with a hard break for every
+// newline and GitHub's tag filter over raw HTML; nothing when the parser fails.
+std::optional<std::string> render_html(MdParseFunction parse, std::string_view markdown);

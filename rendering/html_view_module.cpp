@@ -1,0 +1,44 @@
+#include "rendering/html_view_module.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+#include <QStringList>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+void prepare_html_view_environment()
+{
+#ifdef Q_OS_UNIX
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+static QStringList module_candidates()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    return {dir + u"/tolvane_preview"_s, dir + u"/../lib/tolvane/tolvane_preview"_s};
+}
+
+PreviewPaneFactory load_html_view_module(QString *error)
+{
+    QStringList reasons;
+    for (const QString &candidate : module_candidates()) {
+        // A loaded library stays in memory after its QLibrary is gone.
+        QLibrary module(candidate);
+        const auto prepare = reinterpret_cast<PreviewModulePrepare>(module.resolve(PREVIEW_MODULE_PREPARE));
+        const auto create = reinterpret_cast<PreviewPaneFactory>(module.resolve(PREVIEW_MODULE_CREATE));
+        if (prepare && create && prepare())
+            return create;
+        reasons << module.errorString();
+        module.unload();
+    }
+    if (error)
+        *error = reasons.join(u'\n');
+    return nullptr;
+}

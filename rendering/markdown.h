@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// Makes md4c's parser available (loaded once, at run time). On failure returns false and,
+// when asked, the loader's description of why.
+bool load_markdown_parser(QString *error = nullptr);
+
+// The HTML fragment of a Markdown text (GitHub's dialect, a hard break for every newline),
+// or nothing when the parser is missing or fails. Loads the parser on first use.
+std::optional<QString> convert_markdown(QStringView text);
+
+// convert_markdown, with an empty fragment where it gives nothing.
+QString render_markdown(const QString &text);

@@ -1,0 +1,23 @@
+#pragma once
+
+class QString;
+class QWidget;
+
+// The right-hand pane of a window: the HTML view from the preview module, or the
+// plain-text fallback that shows the page's source. The pane is its widget: deleting
+// the widget deletes the pane.
+class PreviewPane
+{
+public:
+    virtual ~PreviewPane() = default;
+    virtual QWidget *widget() = 0;
+    // Shows a complete HTML page in place of the one shown before. Failures are the
+    // pane's own business: the previous page may stay.
+    virtual void show_page(const QString &page) = 0;
+};
+
+// The preview module's entry points, resolved by name.
+using PreviewPaneFactory = PreviewPane *(*)(QWidget *parent);
+using PreviewModulePrepare = bool (*)();
+inline constexpr char PREVIEW_MODULE_CREATE[] = "tolvane_create_html_view";
+inline constexpr char PREVIEW_MODULE_PREPARE[] = "tolvane_prepare_html_view";

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/app_context.h"
+#include "app/dialogs.h"
+#include "app/editor_window.h"
+#include "editing/editing_area.h"
+
+#include <QPlainTextEdit>
+#include <QQueue>
+#include <QStandardPaths>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+// Settings every window test starts with: no real home folder, and the Chromium
+// sandbox off where it cannot run (as root).
+inline void init_window_tests()
+{
+    QStandardPaths::setTestModeEnabled(true);
+#ifdef Q_OS_UNIX
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+}
+
+// Closes every window left open by a test and lets their deferred deletion run.
+inline void close_all_windows()
+{
+    for (EditorWindow *window : EditorWindow::instances())
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+inline QString preview_text(EditorWindow *window)
+{
+    return static_cast<QPlainTextEdit *>(window->preview_pane()->widget())->toPlainText();
+}
+
+// Dialogs answered from a script, recording what was shown.
+class ScriptedDialogs final : public Dialogs
+{
+public:
+    struct Shown {
+        QString kind;
+        QString title;
+        QString text;
+    };
+    QList<Shown> shown;
+    QQueue<Answer> answers;                       // for the questions, in order
+    QQueue<std::optional<QString>> chosen_files;  // for the file dialogs, in order
+    QList<QList<FileFilter>> filters_asked;
+    QStringList suffixes_asked;
+
+    void information(QWidget *, const QString &title, const QString &text) override { shown.append({QStringLiteral("information"), title, text}); }
+    void warning(QWidget *, const QString &title, const QString &text) override { shown.append({QStringLiteral("warning"), title, text}); }
+    void error(QWidget *, const QString &title, const QString &text) override { shown.append({QStringLiteral("error"), title, text}); }
+    bool ask_yes_no(QWidget *, const QString &title, const QString &text) override
+    {
+        shown.append({QStringLiteral("yes/no"), title, text});
+        return !answers.isEmpty() && answers.dequeue() == Answer::Yes;
+    }
+    Answer ask_yes_no_cancel(QWidget *, const QString &title, const QString &text) override
+    {
+        shown.append({QStringLiteral("yes/no/cancel"), title, text});
+        return answers.isEmpty() ? Answer::Cancel : answers.dequeue();
+    }
+    std::optional<QString> open_file_name(QWidget *, const QList<FileFilter> &filters) override
+    {
+        shown.append({QStringLiteral("open"), {}, {}});
+        filters_asked.append(filters);
+        return chosen_files.isEmpty() ? std::nullopt : chosen_files.dequeue();
+    }
+    std::optional<QString> save_file_name(QWidget *, const QList<FileFilter> &filters, const QString &suffix,
+                                          const QString &initial_name) override
+    {
+        shown.append({QStringLiteral("save"), {}, initial_name});
+        filters_asked.append(filters);
+        suffixes_asked.append(suffix);
+        return chosen_files.isEmpty() ? std::nullopt : chosen_files.dequeue();
+    }
+};

@@ -1,0 +1,261 @@
+#include "test_support.h"
+
+#include "rendering/fallback_preview.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<QMenu *> menus_of(EditorWindow *window)
+{
+    QList<QMenu *> menus;
+    for (QAction *action : window->menuBar()->actions())
+        menus << action->menu();
+    return menus;
+}
+
+void enter(QWidget *widget)
+{
+    QEnterEvent event(QPointF(1, 1), QPointF(1, 1), widget->mapToGlobal(QPointF(1, 1)));
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void leave(QWidget *widget)
+{
+    QEvent event(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+PreviewPane *stand_in_view(QWidget *parent)
+{
+    return new FallbackPreview(parent);
+}
+
+} // namespace
+
+class TestCommandSurface : public QObject
+{
+    Q_OBJECT
+
+    ScriptedDialogs dialogs;
+    AppContext context;
+
+    EditorWindow *open_window()
+    {
+        auto *window = new EditorWindow(context);
+        QSignalSpy refreshed(window, &EditorWindow::refreshed);
+        refreshed.wait(2000);
+        return window;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        init_window_tests();
+        context.dialogs = &dialogs;
+    }
+    void cleanup()
+    {
+        close_all_windows();
+        dialogs.shown.clear();
+    }
+
+    void menus_in_order()
+    {
+        EditorWindow *window = open_window();
+        QStringList titles;
+        for (QAction *action : window->menuBar()->actions())
+            titles << action->text();
+        QCOMPARE(titles, (QStringList{u"파일"_s, u"편집"_s, u"서식"_s, u"도움말"_s}));
+    }
+
+    void menu_entries_data()
+    {
+        QTest::addColumn<int>("menu");
+        QTest::addColumn<QStringList>("entries"); // "-" for a separator
+        const QString sep = u"-"_s;
+        QTest::newRow("file") << 0
+                              << QStringList{u"새 파일\tCtrl+N"_s, u"새 창\tCtrl+Shift+N"_s, u"열기...\tCtrl+O"_s,
+                                             u"최근 파일"_s, sep, u"저장\tCtrl+S"_s,
+                                             u"다른 이름으로 저장...\tCtrl+Shift+S"_s, sep, u"HTML로 내보내기..."_s,
+                                             u"인쇄 / PDF로 저장\tCtrl+P"_s, sep, u"창 닫기\tCtrl+W"_s};
+        QTest::newRow("edit") << 1
+                              << QStringList{u"실행 취소\tCtrl+Z"_s, u"다시 실행\tCtrl+Y"_s, sep, u"찾기/바꾸기\tCtrl+F"_s};
+        QTest::newRow("format") << 2
+                                << QStringList{u"굵게\tCtrl+B"_s, u"기울임\tCtrl+I"_s, u"인라인 코드\tCtrl+`"_s,
+                                               u"링크\tCtrl+K"_s, sep, u"제목 1 (H1)"_s, u"제목 2 (H2)"_s,
+                                               u"제목 3 (H3)"_s, sep, u"글머리 기호 목록"_s, u"번호 매기기 목록"_s,
+                                               u"인용문"_s, u"수평선"_s, u"코드 블록"_s, u"표 삽입"_s};
+        QTest::newRow("help") << 3 << QStringList{u"정보"_s};
+    }
+
+    void menu_entries()
+    {
+        QFETCH(int, menu);
+        QFETCH(QStringList, entries);
+        EditorWindow *window = open_window();
+        QStringList shown;
+        for (QAction *action : menus_of(window).at(menu)->actions()) {
+            shown << (action->isSeparator() ? u"-"_s : action->text());
+            // Accelerator texts are display only: the table's keys are bound separately.
+            QVERIFY(action->shortcut().isEmpty());
+        }
+        QCOMPARE(shown, entries);
+    }
+
+    void the_recent_files_cascade_is_the_fourth_file_entry()
+    {
+        EditorWindow *window = open_window();
+        QAction *cascade = menus_of(window).at(0)->actions().at(3);
+        QVERIFY(cascade->menu());
+        QCOMPARE(cascade->menu()->parent(), menus_of(window).at(0));
+    }
+
+    void toolbar_buttons_in_groups()
+    {
+        EditorWindow *window = open_window();
+        QWidget *strip = window->findChild<QWidget *>(u"toolbar"_s);
+        QVERIFY(strip);
+        QStringList shown;
+        QLayout *row = strip->layout();
+        for (int i = 0; i < row->count(); ++i) {
+            QLayoutItem *item = row->itemAt(i);
+            if (auto *button = qobject_cast<QPushButton *>(item->widget()))
+                shown << button->text();
+            else if (item->layout())
+                shown << u"|"_s;
+        }
+        QCOMPARE(shown.join(u' '), u"H1 H2 H3 | B I <> | 목록 번호 인용 | 링크 \u2015 { } 표"_s);
+    }
+
+    void tooltips_follow_the_pointer()
+    {
+        EditorWindow *window = open_window();
+        auto *bold = window->findChild<QPushButton *>(u"bold"_s);
+        auto *italic = window->findChild<QPushButton *>(u"italic"_s);
+        enter(bold);
+        auto *popup = bold->findChild<QLabel *>(u"tooltip"_s);
+        QVERIFY(popup && popup->isVisible());
+        QCOMPARE(popup->text(), u"굵게 (Ctrl+B)"_s);
+        QCOMPARE(popup->pos(), bold->mapToGlobal(QPoint(20, bold->height() + 4)));
+        QVERIFY(popup->windowFlags().testFlag(Qt::FramelessWindowHint));
+        enter(bold); // a second enter shows no second pop-up
+        QCOMPARE(bold->findChildren<QLabel *>(u"tooltip"_s).size(), 1);
+
+        leave(bold);
+        QVERIFY(!popup->isVisible());
+        enter(italic);
+        QCOMPARE(italic->findChild<QLabel *>(u"tooltip"_s)->text(), u"기울임 (Ctrl+I)"_s);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!bold->findChild<QLabel *>(u"tooltip"_s));
+    }
+
+    void shortcut_opens_a_new_window()
+    {
+        EditorWindow *window = open_window();
+        const QString before = window->editing_area()->text();
+        QTest::keyClick(window->editing_area(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(EditorWindow::instances().size(), 2);
+        QCOMPARE(window->editing_area()->text(), before);
+        QVERIFY(!window->modified());
+    }
+
+    // The shortcut consumes the press: the editing area's own Ctrl+K (delete to the end
+    // of the line) must not act as well.
+    void shortcuts_consume_the_key_press()
+    {
+        EditorWindow *window = open_window();
+        EditingArea *editor = window->editing_area();
+        editor->moveCursor(QTextCursor::Start);
+        const QString before = editor->text();
+        QTest::keyClick(editor, Qt::Key_K, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(editor->text(), before);
+        QCOMPARE(EditorWindow::instances().size(), 1);
+        QVERIFY(window->refresh_pending()); // the key release still schedules a refresh
+    }
+
+    void shortcuts_act_from_the_preview_too()
+    {
+        EditorWindow *window = open_window();
+        QTest::keyClick(window->preview_pane()->widget(), Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(EditorWindow::instances().isEmpty());
+    }
+
+    void shortcuts_do_not_reach_a_separate_dialog()
+    {
+        EditorWindow *window = open_window();
+        auto *dialog = new QDialog(window);
+        auto *field = new QLineEdit(dialog);
+        (new QVBoxLayout(dialog))->addWidget(field);
+        dialog->show();
+        QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(EditorWindow::instances(), QList<EditorWindow *>{window});
+    }
+
+    void close_window_from_the_menu()
+    {
+        EditorWindow *window = open_window();
+        window->findChild<QAction *>(u"close"_s)->trigger();
+        QVERIFY(EditorWindow::instances().isEmpty());
+    }
+
+    void undo_from_the_menu_schedules_no_refresh()
+    {
+        EditorWindow *window = open_window();
+        EditingArea *editor = window->editing_area();
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor, u"abc"_s);
+        QSignalSpy refreshed(window, &EditorWindow::refreshed);
+        QVERIFY(refreshed.wait(1000));
+        const QString page = preview_text(window);
+
+        window->findChild<QAction *>(u"undo"_s)->trigger();
+        QVERIFY(!editor->text().endsWith(u"abc"_s));
+        QVERIFY(!window->refresh_pending());
+        QCoreApplication::processEvents();
+        QVERIFY(window->modified());
+        QCOMPARE(preview_text(window), page);
+
+        QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier); // the editing area's own redo
+        QVERIFY(editor->text().endsWith(u"abc"_s));
+        QVERIFY(window->refresh_pending());
+    }
+
+    void about_box_data()
+    {
+        QTest::addColumn<bool>("has_html_view");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("with the HTML view") << true << u"- 여러 창 동시 편집\n- 찾기/바꾸기\n"_s;
+        QTest::newRow("without it") << false
+                                    << u"- 찾기/바꾸기\n\n[알림] Qt WebEngine 미설치 — 미리보기가 원시 HTML로 표시됩니다."_s;
+    }
+
+    void about_box()
+    {
+        QFETCH(bool, has_html_view);
+        QFETCH(QString, ending);
+        AppContext with_view = context;
+        with_view.HAS_HTML_VIEW = has_html_view;
+        with_view.create_html_view = has_html_view ? &stand_in_view : nullptr;
+        auto *window = new EditorWindow(with_view);
+        window->findChild<QAction *>(u"about"_s)->trigger();
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown.first().kind, u"information"_s);
+        QCOMPARE(dialogs.shown.first().title, u"정보"_s);
+        QVERIFY(dialogs.shown.first().text.startsWith(u"Tolvane v2\n\n기능:\n- 실시간 HTML 미리보기\n"_s));
+        QVERIFY2(dialogs.shown.first().text.endsWith(ending), qPrintable(dialogs.shown.first().text));
+    }
+};
+
+QTEST_MAIN(TestCommandSurface)
+#include "tst_command_surface.moc"

@@ -1,0 +1,169 @@
+#include "editing/style_layer.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QTextCharFormat colour(const char16_t *foreground, const char16_t *background = nullptr)
+{
+    QTextCharFormat format;
+    format.setForeground(QColor(QString::fromUtf16(foreground)));
+    if (background)
+        format.setBackground(QColor(QString::fromUtf16(background)));
+    return format;
+}
+
+// What the painter gave the character at a document position.
+QTextCharFormat painted(const QTextDocument &document, int position)
+{
+    const QTextBlock block = document.findBlock(position);
+    const int offset = position - block.position();
+    QTextCharFormat format;
+    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+        if (offset >= range.start && offset < range.start + range.length)
+            format.merge(range.format);
+    }
+    return format;
+}
+
+} // namespace
+
+char *toString(const StyleSpan &span)
+{
+    return QTest::toString(u"[%1, %2)"_s.arg(span.start).arg(span.end));
+}
+
+class TestStyleLayer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Each attribute comes from the highest-ranked covering style that sets it.
+    void attributes_by_rank()
+    {
+        QTextDocument document(u"heading with code\nnext"_s);
+        StyleLayer layer(&document);
+        QTextCharFormat big;
+        big.setFontPointSize(20);
+        big.setForeground(QColor(u"#111111"_s));
+        layer.define_style(u"big"_s, big);
+        layer.define_style(u"code"_s, colour(u"#c7254e", u"#eef1f4"));
+        QTextCharFormat underline;
+        underline.setFontUnderline(true);
+        layer.define_style(u"mark"_s, underline);
+        layer.replace_ranges({{u"big"_s, {{0, 17}}}, {u"code"_s, {{13, 21}}}, {u"mark"_s, {{14, 15}}}});
+
+        QCOMPARE(painted(document, 0).fontPointSize(), 20.0);
+        QCOMPARE(painted(document, 0).foreground().color(), QColor(u"#111111"_s));
+        QVERIFY(!painted(document, 0).hasProperty(QTextFormat::BackgroundBrush));
+        const QTextCharFormat both = painted(document, 13);
+        QCOMPARE(both.fontPointSize(), 20.0);
+        QCOMPARE(both.foreground().color(), QColor(u"#c7254e"_s));
+        QCOMPARE(both.background().color(), QColor(u"#eef1f4"_s));
+        QVERIFY(!both.fontUnderline());
+        QVERIFY(painted(document, 14).fontUnderline());
+        // The range goes on across the line break into the next block.
+        QCOMPARE(painted(document, 18).foreground().color(), QColor(u"#c7254e"_s));
+        QVERIFY(painted(document, 21).isEmpty());
+    }
+
+    void redefining_keeps_the_rank()
+    {
+        QTextDocument document(u"abc"_s);
+        StyleLayer layer(&document);
+        layer.define_style(u"low"_s, colour(u"#000001"));
+        layer.define_style(u"high"_s, colour(u"#000002"));
+        layer.define_style(u"low"_s, colour(u"#000003"));
+        layer.replace_ranges({{u"low"_s, {{0, 3}}}, {u"high"_s, {{1, 2}}}});
+        QCOMPARE(painted(document, 0).foreground().color(), QColor(u"#000003"_s));
+        QCOMPARE(painted(document, 1).foreground().color(), QColor(u"#000002"_s));
+    }
+
+    // Ranges keep to their characters: text typed strictly inside joins a range, text at
+    // its edges does not, and deleted text takes its share with it.
+    void ranges_move_with_edits_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QList<StyleSpan>>("expected");
+        // The text is "0123456789" with ranges [2, 4) and [6, 8).
+        QTest::newRow("insertion before both") << 0 << 0 << u"ab"_s << QList<StyleSpan>{{4, 6}, {8, 10}};
+        QTest::newRow("insertion at a start edge") << 2 << 0 << u"x"_s << QList<StyleSpan>{{3, 5}, {7, 9}};
+        QTest::newRow("insertion strictly inside") << 3 << 0 << u"x"_s << QList<StyleSpan>{{2, 5}, {7, 9}};
+        QTest::newRow("insertion at an end edge") << 4 << 0 << u"x"_s << QList<StyleSpan>{{2, 4}, {7, 9}};
+        QTest::newRow("insertion after both") << 10 << 0 << u"x"_s << QList<StyleSpan>{{2, 4}, {6, 8}};
+        QTest::newRow("deletion inside") << 2 << 1 << QString() << QList<StyleSpan>{{2, 3}, {5, 7}};
+        QTest::newRow("deletion of a whole range") << 1 << 4 << QString() << QList<StyleSpan>{{2, 4}};
+        QTest::newRow("deletion across both") << 3 << 4 << QString() << QList<StyleSpan>{{2, 3}, {3, 4}};
+        QTest::newRow("typing over the first character") << 2 << 1 << u"y"_s << QList<StyleSpan>{{3, 4}, {6, 8}};
+        QTest::newRow("typing over a whole range") << 2 << 2 << u"zz"_s << QList<StyleSpan>{{6, 8}};
+        QTest::newRow("line break inside") << 7 << 0 << u"\n"_s << QList<StyleSpan>{{2, 4}, {6, 9}};
+    }
+
+    void ranges_move_with_edits()
+    {
+        QFETCH(int, position);
+        QFETCH(int, removed);
+        QFETCH(QString, added);
+        QFETCH(QList<StyleSpan>, expected);
+        QTextDocument document(u"0123456789"_s);
+        StyleLayer layer(&document);
+        layer.define_style(u"tag"_s, colour(u"#123456"));
+        layer.replace_ranges({{u"tag"_s, {{2, 4}, {6, 8}}}});
+        QCoreApplication::processEvents(); // the painter's first full pass
+
+        QTextCursor cursor(&document);
+        cursor.setPosition(position);
+        cursor.setPosition(position + removed, QTextCursor::KeepAnchor);
+        cursor.insertText(added);
+
+        QCOMPARE(layer.ranges(u"tag"_s), expected);
+        for (const StyleSpan &span : expected) {
+            for (qsizetype at = span.start; at < span.end; ++at) {
+                if (document.characterAt(int(at)) != QChar::ParagraphSeparator)
+                    QCOMPARE(painted(document, int(at)).foreground().color(), QColor(u"#123456"_s));
+            }
+        }
+    }
+
+    void added_ranges_merge_and_clear()
+    {
+        QTextDocument document(u"0123456789"_s);
+        StyleLayer layer(&document);
+        layer.define_style(u"mark"_s, colour(u"#000000", u"#fff3a1"));
+        layer.add_range(u"mark"_s, 1, 3);
+        layer.add_range(u"mark"_s, 3, 5);
+        layer.add_range(u"mark"_s, 7, 99);
+        QCOMPARE(layer.ranges(u"mark"_s), (QList<StyleSpan>{{1, 5}, {7, 10}}));
+        QCOMPARE(painted(document, 8).background().color(), QColor(u"#fff3a1"_s));
+        layer.clear_style(u"mark"_s);
+        QVERIFY(layer.ranges(u"mark"_s).isEmpty());
+        QVERIFY(painted(document, 8).isEmpty());
+    }
+
+    void painting_leaves_text_undo_and_flag_alone()
+    {
+        QTextDocument document(u"abc\ndef"_s);
+        document.setModified(false);
+        const int steps = document.availableUndoSteps();
+        StyleLayer layer(&document);
+        layer.define_style(u"tag"_s, colour(u"#ff0000"));
+        layer.replace_ranges({{u"tag"_s, {{0, 6}}}});
+        layer.clear_style(u"tag"_s);
+        layer.add_range(u"tag"_s, 2, 5);
+        QCOMPARE(document.toPlainText(), u"abc\ndef"_s);
+        QVERIFY(!document.isModified());
+        QCOMPARE(document.availableUndoSteps(), steps);
+    }
+};
+
+QTEST_MAIN(TestStyleLayer)
+#include "tst_style_layer.moc"
