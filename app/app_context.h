@@ -1,6 +1,9 @@
 #pragma once
 
+#include "documents/settings_paths.h"
 #include "rendering/preview_pane.h"
+
+#include <QDesktopServices>
 
 class Dialogs;
 
@@ -10,4 +13,7 @@ struct AppContext {
     bool HAS_HTML_VIEW = false;
     PreviewPaneFactory create_html_view = nullptr;
     Dialogs *dialogs = nullptr; // message boxes and file dialogs
+    SettingsPaths settings;     // CONFIG_DIR and CONFIG_FILE, computed once at start-up
+    // Opens a URL in the default web browser; its result is not examined.
+    bool (*open_url)(const QUrl &url) = &QDesktopServices::openUrl;
 };

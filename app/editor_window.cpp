@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,8 +69,11 @@ EditorWindow::EditorWindow(const AppContext &context, const std::optional<QStrin
     _build_statusbar();
     _bind_shortcuts();
 
-    Q_UNUSED(initial_file);
-    _insert_welcome();
+    // A path that names nothing, a folder or anything else but a regular file is passed over.
+    if (initial_file && !initial_file->isEmpty() && QFileInfo(*initial_file).isFile())
+        _load_file(*initial_file);
+    else
+        _insert_welcome();
     _on_text_change();
     _clear_modified();
     show();
@@ -195,6 +199,8 @@ void EditorWindow::closeEvent(QCloseEvent *event)
 
 void EditorWindow::_on_close()
 {
+    if (!_confirm_discard())
+        return;
     _update_job->stop();
     _instances.removeOne(this);
     hide();

@@ -5,11 +5,13 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
 
 class EditingArea;
+class FindReplaceDialog;
 class QKeyEvent;
 class QLabel;
 class QMenu;
@@ -17,12 +19,14 @@ class QTimer;
 class StyleLayer;
 struct Command;
 struct MenuSpec;
+struct TextEdit;
 
 // One top-level window holding one document: the editing area on the left, the live
 // preview on the right, a status line below. Its operations are defined next to the
 // subsystem each serves: app/ (construction, title, status, closing, the command
-// surface), editing/
-// (highlighting), rendering/ (the refresh and the preview).
+// surface), editing/ (highlighting, formatting commands, find and replace), rendering/
+// (the refresh, the preview, export and print), documents/ (new, open, save, the
+// recent-files list).
 class EditorWindow final : public QMainWindow
 {
     Q_OBJECT
@@ -35,7 +39,15 @@ public:
     // The open windows in the order of their creation; the registry does not own them.
     static const QList<EditorWindow *> &instances() { return _instances; }
 
+    // The user's commands.
     void new_window();
+    void new_file();
+    void open_file();
+    bool save_file();
+    bool save_file_as();
+    void export_html();
+    void print_document();
+    void open_find_replace();
 
     // State as the user sees it.
     const std::optional<QString> &document_path() const { return current_file; }
@@ -79,11 +91,34 @@ private:
     void _setup_tags();
     void _apply_highlight();
 
+    // editing/editor_window_formatting.cpp
+    void _wrap_selection(const QString &left, const QString &right, const QString &placeholder);
+    void _prefix_lines(const QString &prefix);
+    void _insert_numbered_list();
+    void _insert_block(const QString &text);
+    void _insert_codeblock();
+    void _insert_table();
+    void _insert_link();
+    void _apply_formatting(const TextEdit &edit); // one undo step, then focus and refresh
+
     // rendering/editor_window_refresh.cpp
     void _build_preview(QWidget *frame);
     void _on_text_change();
     void _update_preview_now();
     std::optional<QString> _render_html_body() const;
+
+    // rendering/editor_window_export.cpp
+    std::optional<QString> _build_export_html() const;
+
+    // documents/editor_window_documents.cpp
+    bool _confirm_discard();
+    bool _load_file(const QString &path);
+
+    // documents/editor_window_recent.cpp
+    void _add_to_recent(const QString &path);
+    void _refresh_recent_menu();
+    void _open_recent(const QString &path);
+    void _clear_recent();
 
     static inline QList<EditorWindow *> _instances;
 
@@ -98,4 +133,5 @@ private:
     QMenu *recent_menu = nullptr;
     StyleLayer *_styles = nullptr;
     QList<HighlightRule> _patterns;
+    QPointer<FindReplaceDialog> _find_win; // null until first opened, and once it is gone
 };

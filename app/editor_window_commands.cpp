@@ -7,6 +7,7 @@
 #include "app/dialogs.h"
 #include "app/tooltip_popup.h"
 #include "editing/editing_area.h"
+#include "editing/formatting.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -49,18 +50,19 @@ const QList<MenuSpec> &EditorWindow::_command_menus()
     static const QList<MenuSpec> menus = {
         {u"파일"_s,
          {
-             entry({u"new_file"_s, u"새 파일"_s, u"Ctrl+N"_s, {}, {}, ctrl(Qt::Key_N), nullptr}),
+             entry({u"new_file"_s, u"새 파일"_s, u"Ctrl+N"_s, {}, {}, ctrl(Qt::Key_N), [](W &w) { w.new_file(); }}),
              entry({u"new_window"_s, u"새 창"_s, u"Ctrl+Shift+N"_s, {}, {}, ctrl_shift(Qt::Key_N),
                     [](W &w) { w.new_window(); }}),
-             entry({u"open_file"_s, u"열기..."_s, u"Ctrl+O"_s, {}, {}, ctrl(Qt::Key_O), nullptr}),
+             entry({u"open_file"_s, u"열기..."_s, u"Ctrl+O"_s, {}, {}, ctrl(Qt::Key_O), [](W &w) { w.open_file(); }}),
              {MenuItem::Kind::RecentFiles, {}},
              separator(),
-             entry({u"save_file"_s, u"저장"_s, u"Ctrl+S"_s, {}, {}, ctrl(Qt::Key_S), nullptr}),
+             entry({u"save_file"_s, u"저장"_s, u"Ctrl+S"_s, {}, {}, ctrl(Qt::Key_S), [](W &w) { w.save_file(); }}),
              entry({u"save_file_as"_s, u"다른 이름으로 저장..."_s, u"Ctrl+Shift+S"_s, {}, {}, ctrl_shift(Qt::Key_S),
-                    nullptr}),
+                    [](W &w) { w.save_file_as(); }}),
              separator(),
-             entry({u"export_html"_s, u"HTML로 내보내기..."_s, {}, {}, {}, {}, nullptr}),
-             entry({u"print_document"_s, u"인쇄 / PDF로 저장"_s, u"Ctrl+P"_s, {}, {}, ctrl(Qt::Key_P), nullptr}),
+             entry({u"export_html"_s, u"HTML로 내보내기..."_s, {}, {}, {}, {}, [](W &w) { w.export_html(); }}),
+             entry({u"print_document"_s, u"인쇄 / PDF로 저장"_s, u"Ctrl+P"_s, {}, {}, ctrl(Qt::Key_P),
+                    [](W &w) { w.print_document(); }}),
              separator(),
              entry({u"close"_s, u"창 닫기"_s, u"Ctrl+W"_s, {}, {}, ctrl(Qt::Key_W), [](W &w) { w._on_close(); }}),
          }},
@@ -69,26 +71,45 @@ const QList<MenuSpec> &EditorWindow::_command_menus()
              entry({u"undo"_s, u"실행 취소"_s, u"Ctrl+Z"_s, {}, {}, {}, [](W &w) { w.editor->undo(); }}),
              entry({u"redo"_s, u"다시 실행"_s, u"Ctrl+Y"_s, {}, {}, {}, [](W &w) { w.editor->redo(); }}),
              separator(),
-             entry({u"find"_s, u"찾기/바꾸기"_s, u"Ctrl+F"_s, {}, {}, ctrl(Qt::Key_F), nullptr}),
+             entry({u"find"_s, u"찾기/바꾸기"_s, u"Ctrl+F"_s, {}, {}, ctrl(Qt::Key_F),
+                    [](W &w) { w.open_find_replace(); }}),
          }},
         {u"서식"_s,
          {
-             entry({u"bold"_s, u"굵게"_s, u"Ctrl+B"_s, u"B"_s, u"굵게 (Ctrl+B)"_s, ctrl(Qt::Key_B), nullptr}),
-             entry({u"italic"_s, u"기울임"_s, u"Ctrl+I"_s, u"I"_s, u"기울임 (Ctrl+I)"_s, ctrl(Qt::Key_I), nullptr}),
+             entry({u"bold"_s, u"굵게"_s, u"Ctrl+B"_s, u"B"_s, u"굵게 (Ctrl+B)"_s, ctrl(Qt::Key_B), [](W &w) {
+                        w._wrap_selection(BOLD_MARKER.toString(), BOLD_MARKER.toString(), BOLD_PLACEHOLDER.toString());
+                    }}),
+             entry({u"italic"_s, u"기울임"_s, u"Ctrl+I"_s, u"I"_s, u"기울임 (Ctrl+I)"_s, ctrl(Qt::Key_I), [](W &w) {
+                        w._wrap_selection(ITALIC_MARKER.toString(), ITALIC_MARKER.toString(),
+                                          ITALIC_PLACEHOLDER.toString());
+                    }}),
              entry({u"code"_s, u"인라인 코드"_s, u"Ctrl+`"_s, u"<>"_s, u"인라인 코드 (Ctrl+`)"_s,
-                    ctrl(Qt::Key_QuoteLeft), nullptr}),
-             entry({u"link"_s, u"링크"_s, u"Ctrl+K"_s, u"링크"_s, u"링크 (Ctrl+K)"_s, ctrl(Qt::Key_K), nullptr}),
+                    ctrl(Qt::Key_QuoteLeft), [](W &w) {
+                        w._wrap_selection(INLINE_CODE_MARKER.toString(), INLINE_CODE_MARKER.toString(),
+                                          INLINE_CODE_PLACEHOLDER.toString());
+                    }}),
+             entry({u"link"_s, u"링크"_s, u"Ctrl+K"_s, u"링크"_s, u"링크 (Ctrl+K)"_s, ctrl(Qt::Key_K),
+                    [](W &w) { w._insert_link(); }}),
              separator(),
-             entry({u"h1"_s, u"제목 1 (H1)"_s, {}, u"H1"_s, u"제목 1"_s, {}, nullptr}),
-             entry({u"h2"_s, u"제목 2 (H2)"_s, {}, u"H2"_s, u"제목 2"_s, {}, nullptr}),
-             entry({u"h3"_s, u"제목 3 (H3)"_s, {}, u"H3"_s, u"제목 3"_s, {}, nullptr}),
+             entry({u"h1"_s, u"제목 1 (H1)"_s, {}, u"H1"_s, u"제목 1"_s, {},
+                    [](W &w) { w._prefix_lines(HEADING1_PREFIX.toString()); }}),
+             entry({u"h2"_s, u"제목 2 (H2)"_s, {}, u"H2"_s, u"제목 2"_s, {},
+                    [](W &w) { w._prefix_lines(HEADING2_PREFIX.toString()); }}),
+             entry({u"h3"_s, u"제목 3 (H3)"_s, {}, u"H3"_s, u"제목 3"_s, {},
+                    [](W &w) { w._prefix_lines(HEADING3_PREFIX.toString()); }}),
              separator(),
-             entry({u"bullet"_s, u"글머리 기호 목록"_s, {}, u"목록"_s, u"글머리 기호"_s, {}, nullptr}),
-             entry({u"numbered"_s, u"번호 매기기 목록"_s, {}, u"번호"_s, u"번호 매기기"_s, {}, nullptr}),
-             entry({u"quote"_s, u"인용문"_s, {}, u"인용"_s, u"인용문"_s, {}, nullptr}),
-             entry({u"rule"_s, u"수평선"_s, {}, u"\u2015"_s, u"수평선"_s, {}, nullptr}),
-             entry({u"codeblock"_s, u"코드 블록"_s, {}, u"{ }"_s, u"코드 블록"_s, {}, nullptr}),
-             entry({u"table"_s, u"표 삽입"_s, {}, u"표"_s, u"표 삽입"_s, {}, nullptr}),
+             entry({u"bullet"_s, u"글머리 기호 목록"_s, {}, u"목록"_s, u"글머리 기호"_s, {},
+                    [](W &w) { w._prefix_lines(BULLET_PREFIX.toString()); }}),
+             entry({u"numbered"_s, u"번호 매기기 목록"_s, {}, u"번호"_s, u"번호 매기기"_s, {},
+                    [](W &w) { w._insert_numbered_list(); }}),
+             entry({u"quote"_s, u"인용문"_s, {}, u"인용"_s, u"인용문"_s, {},
+                    [](W &w) { w._prefix_lines(QUOTE_PREFIX.toString()); }}),
+             entry({u"rule"_s, u"수평선"_s, {}, u"\u2015"_s, u"수평선"_s, {},
+                    [](W &w) { w._insert_block(HORIZONTAL_RULE.toString()); }}),
+             entry({u"codeblock"_s, u"코드 블록"_s, {}, u"{ }"_s, u"코드 블록"_s, {},
+                    [](W &w) { w._insert_codeblock(); }}),
+             entry({u"table"_s, u"표 삽입"_s, {}, u"표"_s, u"표 삽입"_s, {},
+                    [](W &w) { w._insert_table(); }}),
          }},
         {u"도움말"_s,
          {
@@ -146,6 +167,7 @@ void EditorWindow::_build_menu()
         bar->addMenu(menu);
     }
     setMenuBar(bar);
+    _refresh_recent_menu();
 }
 
 void EditorWindow::_build_toolbar()

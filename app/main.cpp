@@ -6,6 +6,7 @@
 #include "rendering/markdown.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
     QtDialogs dialogs;
     AppContext context;
     context.dialogs = &dialogs;
+    context.settings = settings_paths_in(QDir::homePath());
     context.create_html_view = load_html_view_module();
     context.HAS_HTML_VIEW = context.create_html_view != nullptr;
 

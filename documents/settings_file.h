@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/document_file.h"
+#include "documents/settings_paths.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,17 +15,9 @@ using Settings = nlohmann::ordered_json;
 // The length to which the recent-files list is cut when a path is added.
 inline constexpr int MAX_RECENT = 10;
 
-struct SettingsPaths {
-    QString CONFIG_DIR;
-    QString CONFIG_FILE;
-};
-
-// The settings folder ".tolvane" in `home` and the file "config.json" in it.
-SettingsPaths settings_paths_in(const QString &home);
-
 // The settings object of the file, or one holding only an empty "recent_files" when the file
 // is missing or unreadable, not UTF-8, starts with a byte-order mark, is not JSON, is nested
-// absurdly deep, or holds something other than an object.
+// more than 512 levels deep, or holds something other than an object. Never throws.
 Settings load_config(const SettingsPaths &paths);
 
 // Writes the whole object, creating the folder first; the file is replaced only once it is

@@ -36,14 +36,14 @@ constexpr std::array<bool, 256> URL_SAFE = [] {
     return safe;
 }();
 
-enum class Escaping { Html, Url };
-
 constexpr std::array<bool, 256> HTML_SPECIAL = [] {
     std::array<bool, 256> special{};
     for (const char c : std::string_view("&<>\""))
         special[static_cast<unsigned char>(c)] = true;
     return special;
 }();
+
+enum class Escaping { Html, Url };
 
 std::string_view html_escape(char c)
 {
@@ -187,7 +187,8 @@ void append_tag_filtered(std::string &out, std::string_view html)
 }
 
 // md4c reports a NUL in code and raw HTML twice, and one in a code span not at all. CommonMark
-// replaces NUL with U+FFFD before parsing, as its reference parser does on reading.
+// replaces NUL with U+FFFD before parsing, as its reference parser does on reading; md4c then
+// never reports a NUL of its own.
 std::string with_nul_replaced(std::string_view markdown)
 {
     std::string replaced;
@@ -289,7 +290,7 @@ std::optional<std::string> HtmlRenderer::render(MdParseFunction parse, std::stri
 
 HtmlRenderer::HtmlRenderer(std::size_t markdown_size)
 {
-    html.reserve(markdown_size + markdown_size / 2);
+    html.reserve(2 * markdown_size);
 }
 
 void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
@@ -374,6 +375,7 @@ void HtmlRenderer::leave_block(MD_BLOCKTYPE type, const void *detail)
     case MD_BLOCK_H:
         write_heading_tag("</h", *static_cast<const MD_BLOCK_H_DETAIL *>(detail));
         html += '\n';
+        heading_content_start = std::string::npos;
         break;
     case MD_BLOCK_CODE:
         html += "</code></pre>\n";
@@ -471,9 +473,6 @@ void HtmlRenderer::text(MD_TEXTTYPE type, std::string_view text)
     }
     flush_raw_html();
     switch (type) {
-    case MD_TEXT_NULLCHAR:
-        html += REPLACEMENT_CHARACTER;
-        break;
     case MD_TEXT_BR:
     case MD_TEXT_SOFTBR:
         trim_line_end();
@@ -591,17 +590,10 @@ void HtmlRenderer::write_attribute(const MD_ATTRIBUTE &attribute, Escaping escap
     for (std::size_t i = 0; attribute.substr_offsets[i] < attribute.size; ++i) {
         const MD_OFFSET begin = attribute.substr_offsets[i];
         const std::string_view part(attribute.text + begin, attribute.substr_offsets[i + 1] - begin);
-        switch (attribute.substr_types[i]) {
-        case MD_TEXT_NULLCHAR:
-            append_escaped(html, REPLACEMENT_CHARACTER, escaping);
-            break;
-        case MD_TEXT_ENTITY:
+        if (attribute.substr_types[i] == MD_TEXT_ENTITY)
             write_entity(part, escaping);
-            break;
-        default:
+        else
             append_escaped(html, part, escaping);
-            break;
-        }
     }
 }
 

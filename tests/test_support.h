@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QQueue>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
@@ -25,12 +26,19 @@ inline void init_window_tests()
 #endif
 }
 
-// Closes every window left open by a test and lets their deferred deletion run.
+// Removes every window left open by a test, without asking about its changes, and lets
+// the deferred deletion of closed ones run.
 inline void close_all_windows()
 {
-    for (EditorWindow *window : EditorWindow::instances())
-        window->close();
+    const QList<EditorWindow *> windows = EditorWindow::instances();
+    qDeleteAll(windows);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Settings paths inside a test's temporary folder.
+inline SettingsPaths settings_in(const QTemporaryDir &folder)
+{
+    return settings_paths_in(folder.filePath(QStringLiteral("home")));
 }
 
 inline QString preview_text(EditorWindow *window)

@@ -87,5 +87,6 @@ void PreviewScheme::requestStarted(QWebEngineUrlRequestJob *job)
     }
     auto *body = new QBuffer(job);
     body->setData(*page);
+    body->open(QIODevice::ReadOnly);
     job->reply("text/html;charset=utf-8", body);
 }

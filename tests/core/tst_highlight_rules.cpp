@@ -10,23 +10,18 @@ using namespace Qt::StringLiterals;
 using Ranges = QList<HighlightRange>;
 Q_DECLARE_METATYPE(HighlightRange)
 
-bool operator==(const HighlightRange &a, const HighlightRange &b)
-{
-    return a.tag == b.tag && a.start == b.start && a.end == b.end;
-}
-
-char *toString(const HighlightRange &range)
-{
-    return QTest::toString(u"%1 [%2, %3)"_s.arg(range.tag).arg(range.start).arg(range.end));
-}
-
 namespace {
+
+QString describe(const HighlightRange &range)
+{
+    return u"%1 [%2, %3)"_s.arg(range.tag).arg(range.start).arg(range.end);
+}
 
 QString describe(const Ranges &ranges)
 {
     QStringList parts;
     for (const HighlightRange &range : ranges)
-        parts.append(u"%1 [%2, %3)"_s.arg(range.tag).arg(range.start).arg(range.end));
+        parts.append(describe(range));
     return u"{"_s + parts.join(u", "_s) + u"}"_s;
 }
 
@@ -87,7 +82,7 @@ Ranges reference_matches(const ReferenceRule &rule, const QString &text)
 
 // Random texts that are dense in markup, so that every rule matches often and fails in
 // every way it can.
-class MarkupTexts
+class MarkupTexts final
 {
 public:
     explicit MarkupTexts(quint32 seed, QStringList pieces) : _random(seed), _pieces(std::move(pieces)) {}
@@ -135,6 +130,16 @@ void verify_well_formed(const Ranges &ranges, qsizetype size)
 
 } // namespace
 
+bool operator==(const HighlightRange &a, const HighlightRange &b)
+{
+    return a.tag == b.tag && a.start == b.start && a.end == b.end;
+}
+
+char *toString(const HighlightRange &range)
+{
+    return QTest::toString(describe(range));
+}
+
 class TestHighlightRules final : public QObject
 {
     Q_OBJECT
@@ -161,8 +166,8 @@ void TestHighlightRules::rules_come_in_pass_order()
     QStringList tags;
     for (const HighlightRule &rule : highlight_rules())
         tags.append(rule.tag);
-    const QStringList pass_order = {u"h1"_s,   u"h2"_s,   u"h3"_s,     u"fence"_s, u"quote"_s, u"list"_s,
-                                    u"hr"_s,   u"bold"_s, u"italic"_s, u"code"_s,  u"link"_s};
+    const QStringList pass_order = {u"h1"_s, u"h2"_s,   u"h3"_s,     u"fence"_s, u"quote"_s, u"list"_s,
+                                    u"hr"_s, u"bold"_s, u"italic"_s, u"code"_s,  u"link"_s};
     QCOMPARE(tags, pass_order);
 }
 

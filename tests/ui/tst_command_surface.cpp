@@ -45,6 +45,7 @@ class TestCommandSurface : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir folder;
     ScriptedDialogs dialogs;
     AppContext context;
 
@@ -61,6 +62,7 @@ private Q_SLOTS:
     {
         init_window_tests();
         context.dialogs = &dialogs;
+        context.settings = settings_in(folder);
     }
     void cleanup()
     {
@@ -177,10 +179,20 @@ private Q_SLOTS:
         editor->moveCursor(QTextCursor::Start);
         const QString before = editor->text();
         QTest::keyClick(editor, Qt::Key_K, Qt::ControlModifier);
-        QTest::keyClick(editor, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(editor->text(), before);
-        QCOMPARE(EditorWindow::instances().size(), 1);
         QVERIFY(window->refresh_pending()); // the key release still schedules a refresh
+    }
+
+    // Ctrl+N and Ctrl+Shift+N are told apart by Shift alone.
+    void new_file_and_new_window_are_two_keys()
+    {
+        EditorWindow *window = open_window();
+        QTest::keyClick(window->editing_area(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(EditorWindow::instances().size(), 1);
+        QVERIFY(window->editing_area()->text().isEmpty());
+        QTest::keyClick(window->editing_area(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(EditorWindow::instances().size(), 2);
+        QVERIFY(window->editing_area()->text().isEmpty());
     }
 
     void shortcuts_act_from_the_preview_too()

@@ -39,6 +39,7 @@ class TestEditorWindow : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir folder;
     AppContext context; // without the HTML view: the preview shows the page source
 
     EditorWindow *open_window()
@@ -50,7 +51,11 @@ class TestEditorWindow : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { init_window_tests(); }
+    void initTestCase()
+    {
+        init_window_tests();
+        context.settings = settings_in(folder);
+    }
     void cleanup() { close_all_windows(); }
 
     void starts_with_the_welcome_document()

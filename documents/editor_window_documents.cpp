@@ -1,0 +1,116 @@
+// The document commands: new, open, save and save as, and the question before changes
+// are discarded.
+#include "app/editor_window.h"
+
+#include "app/app_constants.h"
+#include "app/dialogs.h"
+#include "documents/document_file.h"
+#include "editing/editing_area.h"
+
+#include <QTextCursor>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QList<Dialogs::FileFilter> OPEN_FILTERS = {
+    {u"Markdown"_s, u"*.md *.markdown *.txt"_s},
+    {u"모든 파일"_s, u"*.*"_s},
+};
+
+const QList<Dialogs::FileFilter> SAVE_FILTERS = {
+    {u"Markdown"_s, u"*.md"_s},
+    {u"텍스트"_s, u"*.txt"_s},
+    {u"모든 파일"_s, u"*.*"_s},
+};
+
+// Replaces the whole text as one ordinary edit, so that undo brings the old text back.
+void replace_text(EditingArea *editor, const QString &text)
+{
+    QTextCursor cursor(editor->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    editor->setTextCursor(cursor);
+}
+
+} // namespace
+
+bool EditorWindow::_confirm_discard()
+{
+    if (!is_modified)
+        return true;
+    switch (_context.dialogs->ask_yes_no_cancel(this, APP_TITLE, u"변경사항을 저장하시겠습니까?"_s)) {
+    case Dialogs::Answer::Yes:
+        return save_file();
+    case Dialogs::Answer::No:
+        return true;
+    case Dialogs::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void EditorWindow::new_file()
+{
+    if (!_confirm_discard())
+        return;
+    replace_text(editor, QString());
+    current_file.reset();
+    _clear_modified();
+    _on_text_change();
+    _set_status(u"새 파일"_s);
+}
+
+bool EditorWindow::_load_file(const QString &path)
+{
+    const DocumentRead read = read_document(path);
+    if (!read.text) {
+        _context.dialogs->error(this, APP_TITLE, u"파일을 열 수 없습니다:\n"_s + read.error);
+        return false;
+    }
+    replace_text(editor, *read.text);
+    editor->moveCursor(QTextCursor::Start);
+    current_file = path;
+    _clear_modified();
+    _on_text_change();
+    _set_status(u"열림: "_s + path);
+    _add_to_recent(path);
+    return true;
+}
+
+void EditorWindow::open_file()
+{
+    if (!_confirm_discard())
+        return;
+    if (const std::optional<QString> path = _context.dialogs->open_file_name(this, OPEN_FILTERS))
+        _load_file(*path);
+}
+
+bool EditorWindow::save_file()
+{
+    if (!current_file)
+        return save_file_as();
+    if (const std::optional<QString> error = write_document(*current_file, editor->text())) {
+        _context.dialogs->error(this, APP_TITLE, u"저장 실패:\n"_s + *error);
+        return false;
+    }
+    is_modified = false;
+    _refresh_title();
+    // What was written includes every change so far: a notification still queued for one
+    // of them must not mark the saved document modified again.
+    editor->document()->setModified(false);
+    _set_status(u"저장됨: "_s + *current_file);
+    _add_to_recent(*current_file);
+    return true;
+}
+
+bool EditorWindow::save_file_as()
+{
+    const std::optional<QString> path = _context.dialogs->save_file_name(this, SAVE_FILTERS, u".md"_s, QString());
+    if (!path)
+        return false;
+    current_file = path;
+    return save_file();
+}

@@ -1,0 +1,90 @@
+// The recent-files list: kept in the settings file, shown in every window's submenu.
+#include "app/editor_window.h"
+
+#include "app/app_constants.h"
+#include "app/command_table.h"
+#include "app/dialogs.h"
+#include "documents/settings_file.h"
+
+#include <QFileInfo>
+#include <QMenu>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool names_a_file(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+void rebuild_every_recent_menu(const QList<EditorWindow *> &windows, void (EditorWindow::*rebuild)())
+{
+    for (EditorWindow *window : windows)
+        (window->*rebuild)();
+}
+
+} // namespace
+
+void EditorWindow::_add_to_recent(const QString &path)
+{
+    Settings settings = load_config(_context.settings);
+    set_recent_files(settings, with_recent_path(recent_files(settings), absolute_document_path(path)));
+    save_config(settings, _context.settings);
+    rebuild_every_recent_menu(_instances, &EditorWindow::_refresh_recent_menu);
+}
+
+void EditorWindow::_refresh_recent_menu()
+{
+    recent_menu->clear();
+    Settings settings = load_config(_context.settings);
+    const QStringList listed = recent_files(settings);
+    QStringList kept;
+    for (const QString &path : listed) {
+        if (names_a_file(path))
+            kept << path;
+    }
+    if (kept.size() != listed.size()) {
+        set_recent_files(settings, kept);
+        save_config(settings, _context.settings);
+    }
+
+    if (kept.isEmpty()) {
+        recent_menu->addAction(u"(없음)"_s)->setEnabled(false);
+        return;
+    }
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const QString path = kept.at(i);
+        QAction *entry = recent_menu->addAction(literal_menu_text(recent_entry_label(int(i) + 1, path)));
+        // Queued: opening rebuilds this very menu, which must not happen inside its signal.
+        connect(entry, &QAction::triggered, this, [this, path] { _open_recent(path); }, Qt::QueuedConnection);
+    }
+    recent_menu->addSeparator();
+    QAction *clear = recent_menu->addAction(u"최근 목록 지우기"_s);
+    connect(clear, &QAction::triggered, this, &EditorWindow::_clear_recent, Qt::QueuedConnection);
+}
+
+void EditorWindow::_open_recent(const QString &path)
+{
+    if (!names_a_file(path)) {
+        _context.dialogs->warning(this, APP_TITLE, u"파일이 없습니다:\n"_s + path);
+        Settings settings = load_config(_context.settings);
+        QStringList remaining = recent_files(settings);
+        remaining.removeAll(path);
+        set_recent_files(settings, remaining);
+        save_config(settings, _context.settings);
+        rebuild_every_recent_menu(_instances, &EditorWindow::_refresh_recent_menu);
+        return;
+    }
+    if (!_confirm_discard())
+        return;
+    _load_file(path);
+}
+
+void EditorWindow::_clear_recent()
+{
+    Settings settings = load_config(_context.settings);
+    set_recent_files(settings, {});
+    save_config(settings, _context.settings);
+    rebuild_every_recent_menu(_instances, &EditorWindow::_refresh_recent_menu);
+}

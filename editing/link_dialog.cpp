@@ -1,0 +1,119 @@
+#include "editing/link_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int FIELD_WIDTH_IN_CHARACTERS = 35;
+constexpr int LINE_EDIT_TEXT_MARGIN = 2; // QLineEdit's own space on each side of its text
+
+// Wide enough for the given number of digits of its font, with the style's frame around them.
+int width_for_characters(const QLineEdit &field, int characters)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.lineWidth = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field);
+    const QFontMetrics metrics = field.fontMetrics();
+    const QSize text(metrics.horizontalAdvance(QString(characters, u'0')) + 2 * LINE_EDIT_TEXT_MARGIN,
+                     metrics.height());
+    return field.style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, &field).width();
+}
+
+QLineEdit *make_field(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    // The display text may be a long selection: QLineEdit would cut it at 32767 characters.
+    field->setMaxLength(std::numeric_limits<int>::max());
+    field->setText(text);
+    field->setFixedWidth(width_for_characters(*field, FIELD_WIDTH_IN_CHARACTERS));
+    return field;
+}
+
+QPushButton *make_button(const QString &name, const QString &label, QWidget *parent)
+{
+    auto *button = new QPushButton(label, parent);
+    button->setObjectName(name);
+    // Return belongs to the dialog as a whole, also while a button has the focus.
+    button->setAutoDefault(false);
+    return button;
+}
+
+// One cell of the grid: the widget with space around it, placed in the cell by alignment.
+QLayout *padded(QWidget *widget, int horizontal, int vertical, Qt::Alignment alignment = {})
+{
+    auto *cell = new QHBoxLayout;
+    cell->setContentsMargins(horizontal, vertical, horizontal, vertical);
+    cell->addWidget(widget, 0, alignment | Qt::AlignVCenter);
+    return cell;
+}
+
+} // namespace
+
+LinkDialog::LinkDialog(const QString &display_text, QWidget *owner)
+    : QDialog(owner)
+{
+    setWindowTitle(u"링크 삽입"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    _display_text = make_field(u"display_text"_s, display_text, this);
+    _url = make_field(u"url"_s, u"https://"_s, this);
+    QPushButton *insert = make_button(u"insert"_s, u"삽입"_s, this);
+    QPushButton *cancel = make_button(u"cancel"_s, u"취소"_s, this);
+    connect(insert, &QPushButton::clicked, this, &LinkDialog::ok);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addLayout(padded(new QLabel(u"표시 텍스트:"_s, this), 6, 4, Qt::AlignRight), 0, 0);
+    grid->addLayout(padded(_display_text, 6, 4), 0, 1);
+    grid->addLayout(padded(new QLabel(u"URL:"_s, this), 6, 4, Qt::AlignRight), 1, 0);
+    grid->addLayout(padded(_url, 6, 4), 1, 1);
+    grid->addLayout(padded(insert, 6, 8, Qt::AlignHCenter), 2, 0);
+    grid->addLayout(padded(cancel, 6, 8, Qt::AlignLeft), 2, 1);
+    grid->setSizeConstraint(QLayout::SetFixedSize); // not resizable
+
+    (display_text.isEmpty() ? _display_text : _url)->setFocus();
+}
+
+void LinkDialog::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    // A dialog that shows focuses its field as if by Tab, which selects the field's text;
+    // the cursor stays after the text instead, so that typing goes on after "https://".
+    if (auto *field = qobject_cast<QLineEdit *>(focusWidget()); visible && field)
+        field->deselect();
+}
+
+void LinkDialog::ok()
+{
+    Q_EMIT confirmed(_display_text->text(), _url->text());
+    accept();
+}
+
+void LinkDialog::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        ok();
+        break;
+    case Qt::Key_Escape:
+        reject();
+        break;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,385 @@
+#include "rendering/html_renderer.h"
+#include "rendering/markdown.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void add_conversion_columns()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QString>("html");
+}
+
+void verify_conversion()
+{
+    QFETCH(QString, markdown);
+    QFETCH(QString, html);
+    QCOMPARE(render_markdown(markdown), html);
+}
+
+int failing_parse(const MD_CHAR *, MD_SIZE, const MD_PARSER *, void *)
+{
+    return -1;
+}
+
+// Fails after it has written part of a document, as md4c does when it runs out of memory.
+int parse_failing_midway(const MD_CHAR *text, MD_SIZE size, const MD_PARSER *parser, void *userdata)
+{
+    parser->enter_block(MD_BLOCK_DOC, nullptr, userdata);
+    parser->enter_block(MD_BLOCK_P, nullptr, userdata);
+    parser->text(MD_TEXT_NORMAL, text, size, userdata);
+    return -1;
+}
+
+} // namespace
+
+class TestMarkdown final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void blocks_data();
+    void blocks();
+    void inlines_data();
+    void inlines();
+    void urls_data();
+    void urls();
+    void raw_html_data();
+    void raw_html();
+    void commonmark_examples_data();
+    void commonmark_examples();
+    void invalid_characters_data();
+    void invalid_characters();
+    void large_documents_convert();
+    void parser_failure_gives_nothing();
+};
+
+void TestMarkdown::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QString error;
+    QVERIFY2(load_markdown_parser(&error), qPrintable(error));
+}
+
+void TestMarkdown::blocks_data()
+{
+    add_conversion_columns();
+    QTest::newRow("empty text gives an empty fragment") << QString() << QString();
+    QTest::newRow("headings keep their level") << u"# a\n###### f"_s
+                                               << u"<h1>a</h1>\n<h6>f</h6>\n"_s;
+    QTest::newRow("tabs around a heading's title are dropped") << u"#\tTitle\t\n"_s
+                                                               << u"<h1>Title</h1>\n"_s;
+    QTest::newRow("thematic break") << u"a\n\n***"_s << u"<p>a</p>\n<hr />\n"_s;
+    QTest::newRow("tight list has no paragraphs") << u"- a\n- b"_s
+                                                  << u"<ul>\n<li>a</li>\n<li>b</li>\n</ul>\n"_s;
+    QTest::newRow("loose list puts each item in a paragraph")
+        << u"- a\n\n- b"_s << u"<ul>\n<li>\n<p>a</p>\n</li>\n<li>\n<p>b</p>\n</li>\n</ul>\n"_s;
+    QTest::newRow("ordered list keeps its start number")
+        << u"3. a\n4. b"_s << u"<ol start=\"3\">\n<li>a</li>\n<li>b</li>\n</ol>\n"_s;
+    QTest::newRow("ordered list may start at zero") << u"0. a"_s
+                                                    << u"<ol start=\"0\">\n<li>a</li>\n</ol>\n"_s;
+    QTest::newRow("bulleted and numbered items do not continue each other")
+        << u"- a\n1. b"_s << u"<ul>\n<li>a</li>\n</ul>\n<ol>\n<li>b</li>\n</ol>\n"_s;
+    QTest::newRow("nested list of a tight item starts on a line of its own")
+        << u"- a\n  - b"_s << u"<ul>\n<li>a\n<ul>\n<li>b</li>\n</ul>\n</li>\n</ul>\n"_s;
+    QTest::newRow("block quote") << u"> a\n> b"_s
+                                 << u"<blockquote>\n<p>a<br />\nb</p>\n</blockquote>\n"_s;
+    QTest::newRow("fenced code names its language")
+        << u"```python\nprint(1)\n```"_s
+        << u"<pre><code class=\"language-python\">print(1)\n</code></pre>\n"_s;
+    QTest::newRow("only the first word of the info string is the language")
+        << u"~~~ c++ more words\nx\n~~~"_s
+        << u"<pre><code class=\"language-c++\">x\n</code></pre>\n"_s;
+    QTest::newRow("language with a reference and a quote is escaped")
+        << u"```a&amp;b\"c\n```"_s << u"<pre><code class=\"language-a&amp;b&quot;c\"></code></pre>\n"_s;
+    QTest::newRow("code block escapes markup and keeps its newlines")
+        << u"```\n<b>&amp;</b>\n\n*x*\n```"_s
+        << u"<pre><code>&lt;b&gt;&amp;amp;&lt;/b&gt;\n\n*x*\n</code></pre>\n"_s;
+    QTest::newRow("indented code") << u"    a\n    b"_s << u"<pre><code>a\nb\n</code></pre>\n"_s;
+    QTest::newRow("table with every alignment")
+        << u"| l | c | r | n |\n| :-- | :-: | --: | --- |\n| 1 | 2 | 3 | 4 |"_s
+        << u"<table>\n<thead>\n<tr>\n"
+           "<th align=\"left\">l</th>\n<th align=\"center\">c</th>\n"
+           "<th align=\"right\">r</th>\n<th>n</th>\n"
+           "</tr>\n</thead>\n<tbody>\n<tr>\n"
+           "<td align=\"left\">1</td>\n<td align=\"center\">2</td>\n"
+           "<td align=\"right\">3</td>\n<td>4</td>\n"
+           "</tr>\n</tbody>\n</table>\n"_s;
+    QTest::newRow("table cell with an escaped bar and markup")
+        << u"| a |\n| --- |\n| b \\| *c* |"_s
+        << u"<table>\n<thead>\n<tr>\n<th>a</th>\n</tr>\n</thead>\n"
+           "<tbody>\n<tr>\n<td>b | <em>c</em></td>\n</tr>\n</tbody>\n</table>\n"_s;
+    QTest::newRow("task items are disabled check boxes, checked by x or X")
+        << u"- [ ] todo\n- [x] done\n- [X] also"_s
+        << u"<ul>\n"
+           "<li class=\"task-list-item\"><input type=\"checkbox\" class=\"task-list-item-checkbox\" disabled>todo</li>\n"
+           "<li class=\"task-list-item\"><input type=\"checkbox\" class=\"task-list-item-checkbox\" disabled checked>done</li>\n"
+           "<li class=\"task-list-item\"><input type=\"checkbox\" class=\"task-list-item-checkbox\" disabled checked>also</li>\n"
+           "</ul>\n"_s;
+    QTest::newRow("brackets outside a list item are no task") << u"[x] text"_s
+                                                              << u"<p>[x] text</p>\n"_s;
+}
+
+void TestMarkdown::blocks()
+{
+    verify_conversion();
+}
+
+void TestMarkdown::inlines_data()
+{
+    add_conversion_columns();
+    QTest::newRow("every newline of a paragraph is a hard break")
+        << u"a\nb\nc"_s << u"<p>a<br />\nb<br />\nc</p>\n"_s;
+    QTest::newRow("two trailing spaces give one break, not two") << u"a  \nb"_s
+                                                                 << u"<p>a<br />\nb</p>\n"_s;
+    QTest::newRow("backslash break") << u"a\\\nb"_s << u"<p>a<br />\nb</p>\n"_s;
+    QTest::newRow("white space around a break is dropped") << u"a \t\n  b"_s
+                                                           << u"<p>a<br />\nb</p>\n"_s;
+    QTest::newRow("break inside emphasis") << u"*a\nb*"_s << u"<p><em>a<br />\nb</em></p>\n"_s;
+    QTest::newRow("Hangul text with a break") << u"가나\n다라"_s << u"<p>가나<br />\n다라</p>\n"_s;
+    QTest::newRow("text escapes its markup characters")
+        << u"a < b & \"c\" > d's"_s << u"<p>a &lt; b &amp; &quot;c&quot; &gt; d's</p>\n"_s;
+    QTest::newRow("code span escapes and keeps references as written")
+        << u"`<a href=\"x\">&amp;</a>`"_s
+        << u"<p><code>&lt;a href=&quot;x&quot;&gt;&amp;amp;&lt;/a&gt;</code></p>\n"_s;
+    QTest::newRow("newline in a code span is a space") << u"`a\nb`"_s
+                                                       << u"<p><code>a b</code></p>\n"_s;
+    QTest::newRow("named references become characters")
+        << u"&copy; &ngE; &AElig; &nbsp;."_s << u"<p>© ≧̸ Æ \u00A0.</p>\n"_s;
+    QTest::newRow("references to markup characters stay escaped")
+        << u"&amp; &lt; &gt; &quot;"_s << u"<p>&amp; &lt; &gt; &quot;</p>\n"_s;
+    QTest::newRow("unknown or unterminated references are text")
+        << u"&bogus; &copy"_s << u"<p>&amp;bogus; &amp;copy</p>\n"_s;
+    QTest::newRow("numeric references") << u"&#35; &#x48; &#X49; &#1234;"_s
+                                        << u"<p># H I Ӓ</p>\n"_s;
+    QTest::newRow("zero, surrogate and out-of-range references are replaced")
+        << u"&#0; &#xD800; &#x110000; &#9999999;"_s << u"<p>\uFFFD \uFFFD \uFFFD \uFFFD</p>\n"_s;
+    QTest::newRow("strong, emphasis and strikethrough")
+        << u"**b** *i* ~~s~~"_s << u"<p><strong>b</strong> <em>i</em> <del>s</del></p>\n"_s;
+    QTest::newRow("link title is escaped and its references translated")
+        << u"[a](/u \"x \\\"y\\\" <z> &amp; &copy;\")"_s
+        << u"<p><a href=\"/u\" title=\"x &quot;y&quot; &lt;z&gt; &amp; ©\">a</a></p>\n"_s;
+    QTest::newRow("image description is flattened into its alt text")
+        << u"![a *b* ![c](d) `e`](/i.png \"t\")"_s
+        << u"<p><img src=\"/i.png\" alt=\"a b c e\" title=\"t\" /></p>\n"_s;
+    QTest::newRow("image alt text escapes raw HTML and joins its lines")
+        << u"![x <b>y</b>\nz &amp;](/i)"_s
+        << u"<p><img src=\"/i\" alt=\"x &lt;b&gt;y&lt;/b&gt; z &amp;\" /></p>\n"_s;
+    QTest::newRow("angle-bracket autolink") << u"<https://a.b/c>"_s
+                                            << u"<p><a href=\"https://a.b/c\">https://a.b/c</a></p>\n"_s;
+    QTest::newRow("bare URL becomes a link without its final period")
+        << u"see https://example.com/a?b=1&c=2."_s
+        << u"<p>see <a href=\"https://example.com/a?b=1&amp;c=2\">https://example.com/a?b=1&amp;c=2</a>.</p>\n"_s;
+    QTest::newRow("www address links to http")
+        << u"www.example.com/x"_s
+        << u"<p><a href=\"http://www.example.com/x\">www.example.com/x</a></p>\n"_s;
+    QTest::newRow("bare e-mail address links to mailto")
+        << u"write to me@example.com"_s
+        << u"<p>write to <a href=\"mailto:me@example.com\">me@example.com</a></p>\n"_s;
+}
+
+void TestMarkdown::inlines()
+{
+    verify_conversion();
+}
+
+void TestMarkdown::urls_data()
+{
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("href");
+    QTest::newRow("space") << u"<b c>"_s << u"b%20c"_s;
+    QTest::newRow("non-ASCII is percent-encoded UTF-8") << u"/한글é"_s
+                                                        << u"/%ED%95%9C%EA%B8%80%C3%A9"_s;
+    QTest::newRow("ampersand") << u"/p?x=1&y=2"_s << u"/p?x=1&amp;y=2"_s;
+    QTest::newRow("double quote") << u"/\"q\""_s << u"/%22q%22"_s;
+    QTest::newRow("apostrophe") << u"/it's"_s << u"/it&#x27;s"_s;
+    QTest::newRow("reserved and unreserved characters are kept")
+        << u"http://h/a-_.+!*(),#@?=;:/$~b"_s << u"http://h/a-_.+!*(),#@?=;:/$~b"_s;
+    QTest::newRow("existing percent-encoding is kept") << u"/a%20b"_s << u"/a%20b"_s;
+    QTest::newRow("other ASCII characters are percent-encoded")
+        << u"</a\\b[c]{d}|^`>"_s << u"/a%5Cb%5Bc%5D%7Bd%7D%7C%5E%60"_s;
+    QTest::newRow("character references are translated first") << u"/&ouml;&amp;"_s
+                                                               << u"/%C3%B6&amp;"_s;
+    QTest::newRow("backslash escape") << u"/a\\*b"_s << u"/a*b"_s;
+}
+
+void TestMarkdown::urls()
+{
+    QFETCH(QString, destination);
+    QFETCH(QString, href);
+    QCOMPARE(render_markdown(u"[a](" + destination + u")"),
+             QString(u"<p><a href=\"" + href + u"\">a</a></p>\n"));
+    QCOMPARE(render_markdown(u"![a](" + destination + u")"),
+             QString(u"<p><img src=\"" + href + u"\" alt=\"a\" /></p>\n"));
+}
+
+void TestMarkdown::raw_html_data()
+{
+    add_conversion_columns();
+    QTest::newRow("HTML block is kept") << u"<div class=\"x\">\n*a*\n</div>"_s
+                                        << u"<div class=\"x\">\n*a*\n</div>\n"_s;
+    QTest::newRow("inline HTML is kept") << u"a <span title=\"q\">b</span>"_s
+                                         << u"<p>a <span title=\"q\">b</span></p>\n"_s;
+    QTest::newRow("comment is kept") << u"<!-- note -->"_s << u"<!-- note -->\n"_s;
+    QTest::newRow("newline inside an inline tag stays a newline")
+        << u"a <span\nclass=\"x\">b</span>"_s << u"<p>a <span\nclass=\"x\">b</span></p>\n"_s;
+    QTest::newRow("script block is neutralised")
+        << u"<script>alert(1)</script>"_s << u"&lt;script>alert(1)&lt;/script>\n"_s;
+    QTest::newRow("filter ignores letter case")
+        << u"<SCRIPT src=x></SCRIPT>"_s << u"&lt;SCRIPT src=x>&lt;/SCRIPT>\n"_s;
+    QTest::newRow("inline style is neutralised") << u"x <Style>p{}</sTyLe> y"_s
+                                                 << u"<p>x &lt;Style>p{}&lt;/sTyLe> y</p>\n"_s;
+    QTest::newRow("self-closing tag is neutralised") << u"<title/>"_s << u"&lt;title/>\n"_s;
+    QTest::newRow("closing tag with white space is neutralised")
+        << u"x </title >"_s << u"<p>x &lt;/title ></p>\n"_s;
+    QTest::newRow("every filtered name")
+        << u"x <title> <textarea> <style> <xmp> <iframe> <noembed> <noframes> <script> <plaintext>"_s
+        << u"<p>x &lt;title> &lt;textarea> &lt;style> &lt;xmp> &lt;iframe> &lt;noembed> "
+           "&lt;noframes> &lt;script> &lt;plaintext></p>\n"_s;
+    QTest::newRow("name followed by a newline inside a tag")
+        << u"x <iframe\nsrc=\"a\"></iframe>"_s << u"<p>x &lt;iframe\nsrc=\"a\">&lt;/iframe></p>\n"_s;
+    QTest::newRow("filtered tag inside an HTML block")
+        << u"<div><script>x</script></div>"_s << u"<div>&lt;script>x&lt;/script></div>\n"_s;
+    QTest::newRow("names that only begin with a filtered name are kept")
+        << u"x <scripts> <titles> <stylesheet>"_s << u"<p>x <scripts> <titles> <stylesheet></p>\n"_s;
+    QTest::newRow("code span is escaped, not filtered") << u"`<script>`"_s
+                                                        << u"<p><code>&lt;script&gt;</code></p>\n"_s;
+}
+
+void TestMarkdown::raw_html()
+{
+    verify_conversion();
+}
+
+// CommonMark conformance examples with their reference HTML, each soft break
+// written as a hard one.
+void TestMarkdown::commonmark_examples_data()
+{
+    add_conversion_columns();
+    QTest::newRow("tabs inside indented code are kept")
+        << u"  \tfoo\tbaz\t\tbim\n"_s << u"<pre><code>foo\tbaz\t\tbim\n</code></pre>\n"_s;
+    QTest::newRow("indented rule continues a paragraph")
+        << u"Foo\n    ***\n"_s << u"<p>Foo<br />\n***</p>\n"_s;
+    QTest::newRow("setext headings") << u"Foo *bar*\n=========\n\nFoo *bar*\n---------\n"_s
+                                     << u"<h1>Foo <em>bar</em></h1>\n<h2>Foo <em>bar</em></h2>\n"_s;
+    QTest::newRow("unclosed fence") << u"```\n"_s << u"<pre><code></code></pre>\n"_s;
+    QTest::newRow("HTML block ends at a blank line")
+        << u"<table><tr><td>\n<pre>\n**Hello**,\n\n_world_.\n</pre>\n</td></tr></table>\n"_s
+        << u"<table><tr><td>\n<pre>\n**Hello**,\n<p><em>world</em>.<br />\n</pre></p>\n</td></tr></table>\n"_s;
+    QTest::newRow("link reference definition")
+        << u"[foo]: /url \"title\"\n\n[foo]\n"_s << u"<p><a href=\"/url\" title=\"title\">foo</a></p>\n"_s;
+    QTest::newRow("multi-line reference label")
+        << u"[Foo\n  bar]: /url\n\n[Baz][Foo bar]\n"_s << u"<p><a href=\"/url\">Baz</a></p>\n"_s;
+    QTest::newRow("paragraph lines lose their indentation")
+        << u"  aaa\n bbb\n"_s << u"<p>aaa<br />\nbbb</p>\n"_s;
+    QTest::newRow("block quote with heading and lazy lines")
+        << u"> # Foo\n> bar\n> baz\n"_s
+        << u"<blockquote>\n<h1>Foo</h1>\n<p>bar<br />\nbaz</p>\n</blockquote>\n"_s;
+    QTest::newRow("code and paragraph in block quotes")
+        << u">     code\n\n>    not code\n"_s
+        << u"<blockquote>\n<pre><code>code\n</code></pre>\n</blockquote>\n"
+           "<blockquote>\n<p>not code</p>\n</blockquote>\n"_s;
+    QTest::newRow("empty list item") << u"*\n"_s << u"<ul>\n<li></li>\n</ul>\n"_s;
+    QTest::newRow("sublist of an ordered item")
+        << u"10) foo\n    - bar\n"_s
+        << u"<ol start=\"10\">\n<li>foo\n<ul>\n<li>bar</li>\n</ul>\n</li>\n</ol>\n"_s;
+    QTest::newRow("changing the delimiter starts a new list")
+        << u"1. foo\n2. bar\n3) baz\n"_s
+        << u"<ol>\n<li>foo</li>\n<li>bar</li>\n</ol>\n<ol start=\"3\">\n<li>baz</li>\n</ol>\n"_s;
+    QTest::newRow("blank line between items makes the list loose")
+        << u"- a\n- b\n\n- c\n"_s
+        << u"<ul>\n<li>\n<p>a</p>\n</li>\n<li>\n<p>b</p>\n</li>\n<li>\n<p>c</p>\n</li>\n</ul>\n"_s;
+    QTest::newRow("backslash escapes")
+        << u"\\!\\\"\\#\\$\\%\\&\\'\\(\\)\\*\\+\\,\\-\\.\\/\\:\\;\\<\\=\\>\\?\\@\\[\\\\\\]\\^\\_\\`\\{\\|\\}\\~\n"_s
+        << u"<p>!&quot;#$%&amp;'()*+,-./:;&lt;=&gt;?@[\\]^_`{|}~</p>\n"_s;
+    QTest::newRow("named entities")
+        << u"&nbsp; &amp; &copy; &AElig; &Dcaron;\n&frac34; &HilbertSpace; &DifferentialD;\n"
+           "&ClockwiseContourIntegral; &ngE;\n"_s
+        << u"<p>\u00A0 &amp; © Æ Ď<br />\n¾ ℋ ⅆ<br />\n∲ ≧̸</p>\n"_s;
+    QTest::newRow("entities in an info string") << u"``` f&ouml;&ouml;\nfoo\n```\n"_s
+                                                << u"<pre><code class=\"language-föö\">foo\n</code></pre>\n"_s;
+    QTest::newRow("code span keeps inner backticks") << u"` foo `` bar `\n"_s
+                                                     << u"<p><code>foo `` bar</code></p>\n"_s;
+    QTest::newRow("strong emphasis with inner underscores")
+        << u"__foo__bar__baz__\n"_s << u"<p><strong>foo__bar__baz</strong></p>\n"_s;
+    QTest::newRow("rule of three in nested emphasis")
+        << u"*foo**bar**baz*\n"_s << u"<p><em>foo<strong>bar</strong>baz</em></p>\n"_s;
+    QTest::newRow("unmatched opener stays text") << u"*foo *bar baz*\n"_s
+                                                 << u"<p>*foo <em>bar baz</em></p>\n"_s;
+    QTest::newRow("links nested in an image description")
+        << u"![[[foo](uri1)](uri2)](uri3)\n"_s << u"<p><img src=\"uri3\" alt=\"[foo](uri2)\" /></p>\n"_s;
+    QTest::newRow("reference image with a title")
+        << u"![foo *bar*]\n\n[foo *bar*]: train.jpg \"train & tracks\"\n"_s
+        << u"<p><img src=\"train.jpg\" alt=\"foo bar\" title=\"train &amp; tracks\" /></p>\n"_s;
+    QTest::newRow("entity in a link destination") << u"[link](foo%20b&auml;)\n"_s
+                                                  << u"<p><a href=\"foo%20b%C3%A4\">link</a></p>\n"_s;
+    QTest::newRow("autolink with a port") << u"<localhost:5001/foo>\n"_s
+                                          << u"<p><a href=\"localhost:5001/foo\">localhost:5001/foo</a></p>\n"_s;
+    QTest::newRow("raw HTML tag spanning lines") << u"<a  /><b2\ndata=\"foo\" >\n"_s
+                                                 << u"<p><a  /><b2\ndata=\"foo\" ></p>\n"_s;
+    QTest::newRow("invalid closing tag is text") << u"</a href=\"foo\">\n"_s
+                                                 << u"<p>&lt;/a href=&quot;foo&quot;&gt;</p>\n"_s;
+    QTest::newRow("numeric references") << u"&#35; &#1234; &#992; &#0;\n"_s
+                                        << u"<p># Ӓ Ϡ \uFFFD</p>\n"_s;
+    QTest::newRow("soft break with spaces around it") << u"foo \n baz\n"_s
+                                                      << u"<p>foo<br />\nbaz</p>\n"_s;
+}
+
+void TestMarkdown::commonmark_examples()
+{
+    verify_conversion();
+}
+
+void TestMarkdown::invalid_characters_data()
+{
+    add_conversion_columns();
+    QTest::newRow("NUL in text") << u"a\0b"_s << u"<p>a\uFFFDb</p>\n"_s;
+    QTest::newRow("NUL at the end of the text") << u"a\0"_s << u"<p>a\uFFFD</p>\n"_s;
+    QTest::newRow("NUL in a code span") << u"`a\0b`"_s << u"<p><code>a\uFFFDb</code></p>\n"_s;
+    QTest::newRow("NUL in a code block") << u"    a\0b"_s << u"<pre><code>a\uFFFDb\n</code></pre>\n"_s;
+    QTest::newRow("NUL in an HTML block") << u"<div>\0</div>"_s << u"<div>\uFFFD</div>\n"_s;
+    QTest::newRow("NUL in a link destination") << u"[a](/x\0y)"_s
+                                               << u"<p><a href=\"/x%EF%BF%BDy\">a</a></p>\n"_s;
+    const QString high(QChar(0xD83D));
+    const QString low(QChar(0xDE00));
+    QTest::newRow("lone high surrogate") << QString(u"a" + high + u"b") << u"<p>a\uFFFDb</p>\n"_s;
+    QTest::newRow("lone low surrogate at the end") << QString(u"a" + low) << u"<p>a\uFFFD</p>\n"_s;
+    QTest::newRow("surrogates in the wrong order") << QString(low + high) << u"<p>\uFFFD\uFFFD</p>\n"_s;
+    QTest::newRow("surrogate pair is kept") << QString(high + low) << u"<p>😀</p>\n"_s;
+}
+
+void TestMarkdown::invalid_characters()
+{
+    verify_conversion();
+}
+
+void TestMarkdown::large_documents_convert()
+{
+    constexpr qsizetype SECTIONS = 40'000;
+    const QString section = u"## 제목\n\n*강조* 문단 [링크](http://example.com/?a=1&b=2)\n둘째 줄\n\n"
+                            "- 항목\n- [x] 완료\n\n| a | b |\n| --- | --- |\n| 1 | 2 |\n\n"_s;
+    const std::optional<QString> sections = convert_markdown(section.repeated(SECTIONS));
+    QVERIFY(sections.has_value());
+    QCOMPARE(sections->count(u"<h2>제목</h2>\n"), SECTIONS);
+    QCOMPARE(sections->count(u"</table>\n"), SECTIONS);
+
+    constexpr qsizetype WORDS = 400'000;
+    const std::optional<QString> long_line = convert_markdown(u"word "_s.repeated(WORDS));
+    QVERIFY(long_line.has_value());
+    QCOMPARE(long_line->size(), u"<p></p>\n"_s.size() + 5 * WORDS - 1);
+    QVERIFY(long_line->endsWith(u" word</p>\n"));
+}
+
+void TestMarkdown::parser_failure_gives_nothing()
+{
+    QVERIFY(!render_html(failing_parse, "text").has_value());
+    QVERIFY(!render_html(parse_failing_midway, "text").has_value());
+}
+
+QTEST_GUILESS_MAIN(TestMarkdown)
+
+#include "tst_markdown.moc"

@@ -1,0 +1,275 @@
+#include "test_support.h"
+
+#include "documents/settings_file.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void write_bytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray read_bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void type_text(QWidget *widget, const QString &text)
+{
+    QTest::keyClicks(widget, text);
+    QCoreApplication::processEvents();
+}
+
+bool running_as_root()
+{
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0;
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+class TestDocuments : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    ScriptedDialogs dialogs;
+    AppContext context;
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    EditorWindow *open_window(const std::optional<QString> &initial_file = std::nullopt)
+    {
+        auto *window = new EditorWindow(context, initial_file);
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        init_window_tests();
+        QVERIFY(folder.isValid());
+        context.dialogs = &dialogs;
+        context.settings = settings_in(folder);
+    }
+
+    void cleanup()
+    {
+        close_all_windows();
+        dialogs.shown.clear();
+        dialogs.answers.clear();
+        dialogs.chosen_files.clear();
+        dialogs.filters_asked.clear();
+        dialogs.suffixes_asked.clear();
+    }
+
+    void starting_with_a_document_opens_it()
+    {
+        write_bytes(path(u"start.md"_s), "# 제목\r\n본문");
+        EditorWindow *window = open_window(path(u"start.md"_s));
+        QCOMPARE(window->editing_area()->text(), u"# 제목\n본문"_s);
+        QCOMPARE(window->document_path(), std::optional(path(u"start.md"_s)));
+        QCOMPARE(window->windowTitle(), u"start.md - Tolvane"_s);
+        QCOMPARE(window->status_text(), u"열림: "_s + path(u"start.md"_s));
+        QVERIFY(!window->modified());
+        QVERIFY(window->refresh_pending());
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    void starting_with_something_else_shows_the_welcome_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::newRow("a missing path") << path(u"missing.md"_s);
+        QTest::newRow("a folder") << folder.path();
+        QTest::newRow("an empty argument") << QString();
+    }
+
+    void starting_with_something_else_shows_the_welcome()
+    {
+        QFETCH(QString, argument);
+        EditorWindow *window = open_window(argument);
+        QVERIFY(window->editing_area()->text().startsWith(u"# 안녕하세요"_s));
+        QVERIFY(!window->document_path());
+        QCOMPARE(window->status_text(), u"준비"_s);
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    void starting_with_an_unreadable_document_gives_an_empty_one()
+    {
+        write_bytes(path(u"utf16.md"_s), QByteArray("\xFF\xFE#\0 \0", 6));
+        EditorWindow *window = open_window(path(u"utf16.md"_s));
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown.first().kind, u"error"_s);
+        QVERIFY(dialogs.shown.first().text.startsWith(u"파일을 열 수 없습니다:\n"_s));
+        QVERIFY(window->editing_area()->text().isEmpty());
+        QVERIFY(!window->document_path());
+        QVERIFY(!window->modified());
+        QCOMPARE(window->windowTitle(), u"제목 없음 - Tolvane"_s);
+        QCOMPARE(window->status_text(), u"준비"_s);
+    }
+
+    void new_file_on_an_unchanged_document_asks_nothing()
+    {
+        EditorWindow *window = open_window();
+        QTest::keyClick(window->editing_area(), Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(dialogs.shown.isEmpty());
+        QVERIFY(window->editing_area()->text().isEmpty());
+        QCOMPARE(window->status_text(), u"새 파일"_s);
+        QCOMPARE(window->windowTitle(), u"제목 없음 - Tolvane"_s);
+        window->editing_area()->undo(); // the welcome text comes back
+        QVERIFY(window->editing_area()->text().startsWith(u"# 안녕하세요"_s));
+    }
+
+    void the_question_before_discarding_data()
+    {
+        QTest::addColumn<QList<Dialogs::Answer>>("answers");
+        QTest::addColumn<QStringList>("dialogs_shown");
+        QTest::newRow("cancel stops before the file dialog")
+            << QList{Dialogs::Answer::Cancel} << QStringList{u"yes/no/cancel"_s};
+        QTest::newRow("no gives the changes up")
+            << QList{Dialogs::Answer::No} << QStringList{u"yes/no/cancel"_s, u"open"_s};
+        QTest::newRow("yes on an untitled document asks for a name first")
+            << QList{Dialogs::Answer::Yes} << QStringList{u"yes/no/cancel"_s, u"save"_s};
+    }
+
+    void the_question_before_discarding()
+    {
+        QFETCH(QList<Dialogs::Answer>, answers);
+        QFETCH(QStringList, dialogs_shown);
+        EditorWindow *window = open_window();
+        type_text(window->editing_area(), u"changes"_s);
+        const QString text = window->editing_area()->text();
+        for (Dialogs::Answer answer : answers)
+            dialogs.answers.enqueue(answer);
+        window->open_file(); // every file dialog is cancelled
+        QStringList shown;
+        for (const auto &dialog : dialogs.shown)
+            shown << dialog.kind;
+        QCOMPARE(shown, dialogs_shown);
+        QCOMPARE(dialogs.shown.first().text, u"변경사항을 저장하시겠습니까?"_s);
+        QCOMPARE(dialogs.shown.first().title, u"Tolvane"_s);
+        // A cancelled file dialog keeps the text and its changed state in every case.
+        QCOMPARE(window->editing_area()->text(), text);
+        QVERIFY(window->modified());
+    }
+
+    void open_asks_with_two_filters()
+    {
+        write_bytes(path(u"cp949.md"_s), QByteArray("\xC7\xD1\xB1\xDB"));
+        EditorWindow *window = open_window();
+        dialogs.chosen_files.enqueue(path(u"cp949.md"_s));
+        QTest::keyClick(window->editing_area(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(dialogs.filters_asked.size(), 1);
+        QCOMPARE(dialogs.filters_asked.first().size(), 2);
+        QCOMPARE(dialogs.filters_asked.first().at(0).label, u"Markdown"_s);
+        QCOMPARE(dialogs.filters_asked.first().at(0).patterns, u"*.md *.markdown *.txt"_s);
+        QCOMPARE(dialogs.filters_asked.first().at(1).patterns, u"*.*"_s);
+        QCOMPARE(window->editing_area()->text(), u"한글"_s);
+
+        // Read as CP949, written back as UTF-8.
+        QTest::keyClick(window->editing_area(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(read_bytes(path(u"cp949.md"_s)), "\xED\x95\x9C\xEA\xB8\x80");
+        QCOMPARE(window->status_text(), u"저장됨: "_s + path(u"cp949.md"_s));
+    }
+
+    void a_failed_load_keeps_the_document()
+    {
+        write_bytes(path(u"bad.md"_s), QByteArray("\xFF\xFE\x00\x00", 4));
+        EditorWindow *window = open_window();
+        type_text(window->editing_area(), u"kept"_s);
+        dialogs.answers.enqueue(Dialogs::Answer::No);
+        dialogs.chosen_files.enqueue(path(u"bad.md"_s));
+        const QString text = window->editing_area()->text();
+        window->open_file();
+        QCOMPARE(dialogs.shown.last().kind, u"error"_s);
+        QCOMPARE(window->editing_area()->text(), text);
+        QVERIFY(window->modified());
+        QVERIFY(!window->document_path());
+    }
+
+    void save_as_then_save()
+    {
+        EditorWindow *window = open_window();
+        type_text(window->editing_area(), u"x"_s);
+        dialogs.chosen_files.enqueue(path(u"saved.md"_s));
+        QTest::keyClick(window->editing_area(), Qt::Key_S, Qt::ControlModifier); // untitled: Save As
+        QCOMPARE(dialogs.suffixes_asked, QStringList{u".md"_s});
+        QCOMPARE(dialogs.shown.last().text, QString()); // no name proposed
+        QCOMPARE(dialogs.filters_asked.first().size(), 3);
+        QCOMPARE(dialogs.filters_asked.first().at(1).label, u"텍스트"_s);
+        QVERIFY(!window->modified());
+        QCOMPARE(window->windowTitle(), u"saved.md - Tolvane"_s);
+        const QByteArray written = read_bytes(path(u"saved.md"_s));
+        QCOMPARE(written, window->editing_area()->text().toUtf8());
+        QVERIFY(written.endsWith("| Ctrl+Shift+N | 새 창 |\nx"));
+
+        // Save As always asks, and does not propose the current name.
+        QTest::keyClick(window->editing_area(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(dialogs.shown.last().kind, u"save"_s);
+        QCOMPARE(dialogs.shown.last().text, QString());
+        QCOMPARE(window->document_path(), std::optional(path(u"saved.md"_s)));
+    }
+
+    void a_failed_save_keeps_the_changes_and_the_file()
+    {
+        write_bytes(path(u"blocker"_s), "not a folder");
+        EditorWindow *window = open_window();
+        type_text(window->editing_area(), u"x"_s);
+        const QString target = path(u"blocker/inside.md"_s);
+        dialogs.chosen_files.enqueue(target);
+        QVERIFY(!window->save_file_as());
+        QCOMPARE(dialogs.shown.last().kind, u"error"_s);
+        QVERIFY(dialogs.shown.last().text.startsWith(u"저장 실패:\n"_s));
+        QVERIFY(dialogs.shown.last().text.size() > 7);
+        QVERIFY(window->modified());
+        QCOMPARE(window->windowTitle(), u"*제목 없음 - Tolvane"_s); // refreshed only on success
+        QCOMPARE(window->document_path(), std::optional(target));
+        QCOMPARE(window->status_text(), u"준비"_s);
+        QCOMPARE(read_bytes(path(u"blocker"_s)), "not a folder");
+    }
+
+    void a_read_only_file_is_not_replaced()
+    {
+        if (running_as_root())
+            QSKIP("root may write read-only files");
+        write_bytes(path(u"locked.md"_s), "old");
+        QFile::setPermissions(path(u"locked.md"_s), QFile::ReadOwner);
+        EditorWindow *window = open_window(path(u"locked.md"_s));
+        type_text(window->editing_area(), u"new "_s);
+        QVERIFY(!window->save_file());
+        QVERIFY(dialogs.shown.last().text.startsWith(u"저장 실패:\n"_s));
+        QCOMPARE(read_bytes(path(u"locked.md"_s)), "old");
+        QVERIFY(window->modified());
+        QFile::setPermissions(path(u"locked.md"_s), QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void closing_a_changed_window_asks_first()
+    {
+        EditorWindow *window = open_window();
+        type_text(window->editing_area(), u"x"_s);
+        dialogs.answers.enqueue(Dialogs::Answer::Cancel);
+        window->close();
+        QCOMPARE(EditorWindow::instances(), QList<EditorWindow *>{window});
+        QVERIFY(window->modified());
+        dialogs.answers.enqueue(Dialogs::Answer::No);
+        window->close();
+        QVERIFY(EditorWindow::instances().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDocuments)
+#include "tst_documents.moc"

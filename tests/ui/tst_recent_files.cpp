@@ -1,0 +1,201 @@
+#include "test_support.h"
+
+#include "documents/settings_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QMenu *recent_menu_of(EditorWindow *window)
+{
+    return window->menuBar()->actions().first()->menu()->actions().at(3)->menu();
+}
+
+QStringList entries_of(EditorWindow *window)
+{
+    QStringList entries;
+    for (QAction *action : recent_menu_of(window)->actions())
+        entries << (action->isSeparator() ? u"-"_s : action->text() + (action->isEnabled() ? u""_s : u" (off)"_s));
+    return entries;
+}
+
+void choose(EditorWindow *window, int entry)
+{
+    recent_menu_of(window)->actions().at(entry)->trigger();
+    QCoreApplication::processEvents(); // entries act from the event loop
+}
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("text");
+}
+
+} // namespace
+
+class TestRecentFiles : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    ScriptedDialogs dialogs;
+    AppContext context;
+
+    QString document(const QString &name)
+    {
+        const QString path = QDir(folder.path()).filePath(name);
+        touch(path);
+        return path;
+    }
+
+    EditorWindow *open_window(const std::optional<QString> &path = std::nullopt)
+    {
+        return new EditorWindow(context, path);
+    }
+
+    QByteArray settings_bytes() const
+    {
+        QFile file(context.settings.CONFIG_FILE);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        init_window_tests();
+        context.dialogs = &dialogs;
+    }
+
+    void init()
+    {
+        QDir(folder.filePath(u"home"_s)).removeRecursively();
+        context.settings = settings_in(folder);
+    }
+
+    void cleanup()
+    {
+        close_all_windows();
+        dialogs.shown.clear();
+        dialogs.answers.clear();
+    }
+
+    void without_settings_the_list_is_empty()
+    {
+        EditorWindow *window = open_window();
+        QCOMPARE(entries_of(window), QStringList{u"(없음) (off)"_s});
+        QVERIFY(!QFile::exists(context.settings.CONFIG_FILE));
+    }
+
+    void a_load_enters_the_list_of_every_window()
+    {
+        EditorWindow *first = open_window();
+        const QString path = document(u"a.md"_s);
+        EditorWindow *second = open_window(path);
+        const QString entry = u"1. a.md   ["_s + path + u']';
+        QCOMPARE(entries_of(second), (QStringList{entry, u"-"_s, u"최근 목록 지우기"_s}));
+        QCOMPARE(entries_of(first), entries_of(second));
+        const QString nl = LINE_SEPARATOR.toString();
+        QCOMPARE(settings_bytes(),
+                 (u"{"_s + nl + u"  \"recent_files\": ["_s + nl + u"    \""_s + path + u"\""_s + nl + u"  ]"_s + nl + u"}"_s)
+                     .toUtf8());
+    }
+
+    void choosing_an_entry_opens_it()
+    {
+        const QString a = document(u"a.md"_s);
+        const QString b = document(u"b.md"_s);
+        EditorWindow *window = open_window(a);
+        window->new_file();
+        QTextCursor(window->editing_area()->document()).insertText(u"unsaved"_s);
+        QCoreApplication::processEvents();
+        open_window(b);
+        QCOMPARE(entries_of(window).first(), u"1. b.md   ["_s + b + u']');
+        dialogs.answers.enqueue(Dialogs::Answer::No);
+        choose(window, 1);
+        QCOMPARE(window->document_path(), std::optional(a));
+        QCOMPARE(window->editing_area()->text(), u"text"_s);
+        QCOMPARE(entries_of(window).first(), u"1. a.md   ["_s + a + u']');
+    }
+
+    void a_missing_file_is_reported_and_dropped()
+    {
+        const QString gone = document(u"gone.md"_s);
+        const QString kept = document(u"kept.md"_s);
+        EditorWindow *first = open_window(gone);
+        EditorWindow *second = open_window(kept);
+        QTextCursor(first->editing_area()->document()).insertText(u"changed"_s);
+        QCoreApplication::processEvents();
+        QFile::remove(gone);
+        choose(first, 1); // still listed: the menus were built while it existed
+        QCOMPARE(dialogs.shown.size(), 1); // the warning, and no question about the changes
+        QCOMPARE(dialogs.shown.first().kind, u"warning"_s);
+        QCOMPARE(dialogs.shown.first().text, u"파일이 없습니다:\n"_s + gone);
+        QCOMPARE(entries_of(first).size(), 3);
+        QCOMPARE(entries_of(second), entries_of(first));
+        QVERIFY(first->modified());
+    }
+
+    void a_rebuild_drops_missing_files()
+    {
+        const QString gone = document(u"gone.md"_s);
+        open_window(gone);
+        QFile::remove(gone);
+        EditorWindow *later = open_window();
+        QCOMPARE(entries_of(later), QStringList{u"(없음) (off)"_s});
+        QVERIFY(recent_files(load_config(context.settings)).isEmpty());
+    }
+
+    void clearing_empties_every_window()
+    {
+        EditorWindow *first = open_window(document(u"a.md"_s));
+        EditorWindow *second = open_window();
+        choose(second, 2);
+        QCOMPARE(entries_of(first), QStringList{u"(없음) (off)"_s});
+        QCOMPARE(entries_of(second), QStringList{u"(없음) (off)"_s});
+    }
+
+    void the_eleventh_path_drops_the_oldest()
+    {
+        EditorWindow *window = open_window();
+        QStringList paths;
+        for (int i = 0; i < 11; ++i) {
+            paths << document(u"doc%1.md"_s.arg(i));
+            dialogs.chosen_files.enqueue(paths.last());
+            window->open_file();
+        }
+        const QStringList listed = recent_files(load_config(context.settings));
+        QCOMPARE(listed.size(), MAX_RECENT);
+        QCOMPARE(listed.first(), paths.last());
+        QVERIFY(!listed.contains(paths.first()));
+        QCOMPARE(entries_of(window).size(), MAX_RECENT + 2);
+        QVERIFY(entries_of(window).at(9).startsWith(u"10. doc1.md   ["_s));
+    }
+
+    void an_ampersand_shows_as_written()
+    {
+        const QString path = document(u"R&D.md"_s);
+        EditorWindow *window = open_window(path);
+        QAction *entry = recent_menu_of(window)->actions().first();
+        QCOMPARE(entry->text(), u"1. R&&D.md   ["_s + QString(path).replace(u'&', u"&&"_s) + u']');
+    }
+
+    // Without a place for the settings nothing is stored and nothing is said.
+    void a_blocked_settings_folder_stays_silent()
+    {
+        QDir().mkpath(folder.filePath(u"home"_s));
+        touch(context.settings.CONFIG_DIR);
+        EditorWindow *window = open_window(document(u"a.md"_s));
+        QCOMPARE(entries_of(window), QStringList{u"(없음) (off)"_s});
+        QVERIFY(dialogs.shown.isEmpty());
+        QFile::remove(context.settings.CONFIG_DIR);
+    }
+};
+
+QTEST_MAIN(TestRecentFiles)
+#include "tst_recent_files.moc"
