@@ -1,6 +1,7 @@
 #include "app/editor_window.h"
 
 #include "app/app_constants.h"
+#include "documents/document_file.h"
 #include "editing/editing_area.h"
 
 #include <QApplication>
@@ -38,12 +39,6 @@ const QString WELCOME_DOCUMENT = uR"md(# 안녕하세요
 | Ctrl+P | 인쇄 |
 | Ctrl+Shift+N | 새 창 |
 )md"_s;
-
-// The last component of a path; slash and backslash both separate components.
-QString file_name_of(const QString &path)
-{
-    return path.sliced(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
-}
 
 } // namespace
 
@@ -164,8 +159,7 @@ void EditorWindow::_clear_modified()
 
 void EditorWindow::_refresh_title()
 {
-    const QString name = current_file ? file_name_of(*current_file) : u"제목 없음"_s;
-    setWindowTitle((is_modified ? u"*"_s : QString()) + name + u" - "_s + APP_TITLE);
+    setWindowTitle((is_modified ? u"*"_s : QString()) + document_name(current_file) + u" - "_s + APP_TITLE);
 }
 
 void EditorWindow::_set_status(const QString &text)

@@ -141,3 +141,13 @@ std::optional<QString> write_document(const QString &path, QStringView text,
 {
     return write_file_atomically(path, encode_document(text, line_separator));
 }
+
+QStringView last_path_component(QStringView path)
+{
+    return path.sliced(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
+}
+
+QString document_name(const std::optional<QString> &path)
+{
+    return path ? last_path_component(*path).toString() : u"제목 없음"_s;
+}

@@ -13,6 +13,13 @@ inline constexpr QStringView LINE_SEPARATOR = u"\r\n";
 inline constexpr QStringView LINE_SEPARATOR = u"\n";
 #endif
 
+// The last component of a path: slash and backslash both separate components.
+QStringView last_path_component(QStringView path);
+
+// The name a document goes by in titles: the last component of its path, or "제목 없음"
+// for an untitled document.
+QString document_name(const std::optional<QString> &path);
+
 // The text of a document file: the bytes as strict UTF-8, or as strict CP949 when they are
 // not UTF-8, with CR LF and lone CR turned into LF. A UTF-8 byte-order mark stays in the text
 // as U+FEFF. Gives nothing, and the reason in `error`, when the bytes are neither.

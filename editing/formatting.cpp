@@ -120,9 +120,12 @@ TextEdit number_lines(const EditingState &state)
 
 TextEdit insert_block(const EditingState &state, QStringView block)
 {
-    // The anchor keeps its place in the text; without a selection it moves along with the cursor.
-    const qsizetype anchor = state.anchor >= state.position ? state.anchor + block.size() : state.anchor;
-    return {state.position, state.position, block.toString(), anchor, state.position + block.size()};
+    // The block goes in at the cursor, and the selected text stays. A selection after the
+    // cursor stays selected; one before it would grow over the block, so it is dropped:
+    // the next key typed must not replace the block and the selected text together.
+    const qsizetype position = state.position + block.size();
+    const qsizetype anchor = state.anchor >= state.position ? state.anchor + block.size() : position;
+    return {state.position, state.position, block.toString(), anchor, position};
 }
 
 TextEdit insert_codeblock(const EditingState &state)

@@ -55,7 +55,7 @@ QUrl file_url(const QString &path)
 
 std::optional<QString> EditorWindow::_build_export_html() const
 {
-    const QString title = export_title(current_file);
+    const QString title = document_name(current_file);
     const std::optional<QString> body = _render_html_body();
     if (!body)
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "rendering/export_document.h"
 
+#include "documents/document_file.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -52,11 +54,6 @@ namespace {
 constexpr QStringView TITLE_PLACE = u"{title}";
 constexpr QStringView BODY_PLACE = u"{body}";
 
-QStringView last_component(QStringView path)
-{
-    return path.sliced(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
-}
-
 QStringView without_extension(QStringView name)
 {
     qsizetype leading_dots = 0;
@@ -92,16 +89,11 @@ QString escaped_title(QStringView title)
 
 } // namespace
 
-QString export_title(const std::optional<QString> &current_file)
-{
-    return current_file ? last_component(*current_file).toString() : u"제목 없음"_s;
-}
-
 QString default_export_name(const std::optional<QString> &current_file)
 {
     if (!current_file)
         return u"document.html"_s;
-    return without_extension(last_component(*current_file)) + u".html"_s;
+    return without_extension(last_path_component(*current_file)) + u".html"_s;
 }
 
 QString fill_export_template(QStringView title, QStringView body)

@@ -9,10 +9,6 @@
 // "{body}"; every other brace belongs to its style element.
 extern const QString EXPORT_HTML_TEMPLATE;
 
-// The page's title: the last component of the document's path (slash and backslash both
-// separate components), extension included, or "제목 없음" for an untitled document.
-QString export_title(const std::optional<QString> &current_file);
-
 // The file name an export offers: the last component of the document's path without its
 // extension, then ".html"; "document.html" for an untitled document. The extension starts
 // at the last dot, but dots that begin the name never start one (".bashrc" is kept whole).

@@ -98,7 +98,7 @@ private Q_SLOTS:
         QFETCH(QString, current_file);
         QFETCH(QString, title);
         QFETCH(QString, export_name);
-        QCOMPARE(export_title(path_or_none(current_file)), title);
+        QCOMPARE(document_name(path_or_none(current_file)), title);
         QCOMPARE(default_export_name(path_or_none(current_file)), export_name);
     }
 

@@ -183,8 +183,8 @@ void TestFormatting::insert_data()
 
     const QString table = TABLE_TEMPLATE.toString();
     QTest::newRow("rule at the cursor") << Insertion::Block << u"ab¦cd"_s << u"ab\n---\n¦cd"_s;
-    QTest::newRow("rule at the end of a selection stretches it over the rule")
-            << Insertion::Block << u"a^bc¦d"_s << u"a^bc\n---\n¦d"_s;
+    QTest::newRow("rule at the end of a selection leaves the text unselected")
+            << Insertion::Block << u"a^bc¦d"_s << u"abc\n---\n¦d"_s;
     QTest::newRow("rule at the start of a selection keeps it on the selected text")
             << Insertion::Block << u"a¦bc^d"_s << u"a\n---\n¦bc^d"_s;
     QTest::newRow("table with a selection keeps the selected text")

@@ -232,8 +232,8 @@ private Q_SLOTS:
         QTest::newRow("table with a selection keeps the selected text")
             << by_button(u"table"_s) << u"¦x^"_s
             << u"\n| 제목1 | 제목2 | 제목3 |\n|---|---|---|\n| 값1 | 값2 | 값3 |\n| 값4 | 값5 | 값6 |\n¦x^"_s;
-        QTest::newRow("rule with a selection keeps the selected text")
-            << by_menu(u"rule"_s) << u"a^bc¦d"_s << u"a^bc\n---\n¦d"_s;
+        QTest::newRow("rule after a selection keeps the selected text")
+            << by_menu(u"rule"_s) << u"a^bc¦d"_s << u"abc\n---\n¦d"_s;
     }
 
     // Every command is one undo step, gives the editing area the focus, marks the document
