@@ -1,19 +1,18 @@
 #include "editing/find_replace_dialog.h"
 
+#include "editing/dialog_layout.h"
+
 #include "editing/editing_area.h"
 #include "editing/find_replace.h"
 #include "editing/style_layer.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 using namespace Qt::StringLiterals;
 
@@ -21,26 +20,6 @@ namespace {
 
 const QString FIND_MATCH = u"find_match"_s;
 const QString NOT_FOUND = u"찾을 수 없음"_s;
-
-// A grid cell that keeps the given space around its widget.
-QLayout *padded(QWidget *widget, int horizontal, int vertical, Qt::Alignment alignment = {})
-{
-    auto *cell = new QHBoxLayout;
-    cell->setContentsMargins(horizontal, vertical, horizontal, vertical);
-    cell->addWidget(widget, 0, alignment);
-    return cell;
-}
-
-// Room for `characters` digits of the field's font inside the frame its style draws.
-int width_for_characters(const QLineEdit *field, int characters)
-{
-    QStyleOptionFrame option;
-    option.initFrom(field);
-    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
-    const QFontMetrics metrics = field->fontMetrics();
-    const QSize text(metrics.horizontalAdvance(u'0') * characters, metrics.height());
-    return field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, field).width();
-}
 
 // Leaves the insertion cursor at `end` with nothing selected, scrolled so that `start` shows.
 void place_cursor(EditingArea *editor, qsizetype start, qsizetype end)
@@ -82,16 +61,16 @@ void FindReplaceDialog::build_layout()
     _replacement = new QLineEdit(this);
     _replacement->setObjectName(u"replacement"_s);
     for (QLineEdit *field : {_find_text, _replacement})
-        field->setMinimumWidth(width_for_characters(field, 35));
+        field->setMinimumWidth(width_for_characters(*field, 35));
     _match_case = new QCheckBox(u"대/소문자 구분"_s, this);
     _match_case->setObjectName(u"match_case"_s);
 
     const Qt::Alignment label_alignment = Qt::AlignRight | Qt::AlignVCenter;
-    grid->addLayout(padded(new QLabel(u"찾기:"_s, this), 6, 4, label_alignment), 0, 0);
-    grid->addLayout(padded(_find_text, 6, 4), 0, 1, 1, 3);
-    grid->addLayout(padded(new QLabel(u"바꾸기:"_s, this), 6, 4, label_alignment), 1, 0);
-    grid->addLayout(padded(_replacement, 6, 4), 1, 1, 1, 3);
-    grid->addLayout(padded(_match_case, 6, 0, Qt::AlignLeft | Qt::AlignVCenter), 2, 1);
+    grid->addLayout(padded_cell(new QLabel(u"찾기:"_s, this), 6, 4, label_alignment), 0, 0);
+    grid->addLayout(padded_cell(_find_text, 6, 4), 0, 1, 1, 3);
+    grid->addLayout(padded_cell(new QLabel(u"바꾸기:"_s, this), 6, 4, label_alignment), 1, 0);
+    grid->addLayout(padded_cell(_replacement, 6, 4), 1, 1, 1, 3);
+    grid->addLayout(padded_cell(_match_case, 6, 0, Qt::AlignLeft | Qt::AlignVCenter), 2, 1);
 
     struct Button {
         QString id;
@@ -111,7 +90,7 @@ void FindReplaceDialog::build_layout()
         // Return belongs to the dialog, whichever button has the focus.
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, spec.run);
-        grid->addLayout(padded(button, 4, 8), 3, column++);
+        grid->addLayout(padded_cell(button, 4, 8), 3, column++);
     }
 }
 

@@ -1,13 +1,12 @@
 #include "editing/link_dialog.h"
 
+#include "editing/dialog_layout.h"
+
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 #include <limits>
 
@@ -16,20 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int FIELD_WIDTH_IN_CHARACTERS = 35;
-constexpr int LINE_EDIT_TEXT_MARGIN = 2; // QLineEdit's own space on each side of its text
-
-// Wide enough for the given number of digits of its font, with the style's frame around them.
-int width_for_characters(const QLineEdit &field, int characters)
-{
-    QStyleOptionFrame option;
-    option.initFrom(&field);
-    option.lineWidth = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field);
-    const QFontMetrics metrics = field.fontMetrics();
-    const QSize text(metrics.horizontalAdvance(QString(characters, u'0')) + 2 * LINE_EDIT_TEXT_MARGIN,
-                     metrics.height());
-    return field.style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, &field).width();
-}
-
 QLineEdit *make_field(const QString &name, const QString &text, QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
@@ -50,15 +35,6 @@ QPushButton *make_button(const QString &name, const QString &label, QWidget *par
     return button;
 }
 
-// One cell of the grid: the widget with space around it, placed in the cell by alignment.
-QLayout *padded(QWidget *widget, int horizontal, int vertical, Qt::Alignment alignment = {})
-{
-    auto *cell = new QHBoxLayout;
-    cell->setContentsMargins(horizontal, vertical, horizontal, vertical);
-    cell->addWidget(widget, 0, alignment | Qt::AlignVCenter);
-    return cell;
-}
-
 } // namespace
 
 LinkDialog::LinkDialog(const QString &display_text, QWidget *owner)
@@ -77,12 +53,12 @@ LinkDialog::LinkDialog(const QString &display_text, QWidget *owner)
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    grid->addLayout(padded(new QLabel(u"표시 텍스트:"_s, this), 6, 4, Qt::AlignRight), 0, 0);
-    grid->addLayout(padded(_display_text, 6, 4), 0, 1);
-    grid->addLayout(padded(new QLabel(u"URL:"_s, this), 6, 4, Qt::AlignRight), 1, 0);
-    grid->addLayout(padded(_url, 6, 4), 1, 1);
-    grid->addLayout(padded(insert, 6, 8, Qt::AlignHCenter), 2, 0);
-    grid->addLayout(padded(cancel, 6, 8, Qt::AlignLeft), 2, 1);
+    grid->addLayout(padded_cell(new QLabel(u"표시 텍스트:"_s, this), 6, 4, Qt::AlignRight), 0, 0);
+    grid->addLayout(padded_cell(_display_text, 6, 4), 0, 1);
+    grid->addLayout(padded_cell(new QLabel(u"URL:"_s, this), 6, 4, Qt::AlignRight), 1, 0);
+    grid->addLayout(padded_cell(_url, 6, 4), 1, 1);
+    grid->addLayout(padded_cell(insert, 6, 8, Qt::AlignHCenter), 2, 0);
+    grid->addLayout(padded_cell(cancel, 6, 8, Qt::AlignLeft), 2, 1);
     grid->setSizeConstraint(QLayout::SetFixedSize); // not resizable
 
     (display_text.isEmpty() ? _display_text : _url)->setFocus();
