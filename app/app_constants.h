@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 // The program's fixed names and sizes.
 inline const QString APP_TITLE = QStringLiteral("Tolvane");
@@ -14,9 +15,15 @@ struct FontSpec {
 };
 inline constexpr FontSpec DEFAULT_FONT{u"Consolas", 12};
 
-inline QFont make_font(FontSpec spec, QFont::StyleHint hint)
+// Monospaced families with Hangul, tried for Korean text after the main family: Qt picks
+// the font of a run by its script, and a proportional fallback would also draw the
+// punctuation next to Hangul (a table's "|", a list's "-") in its own shapes.
+inline const QStringList KOREAN_MONOSPACE_FALLBACKS = {QStringLiteral("D2Coding"), QStringLiteral("NanumGothicCoding")};
+
+inline QFont make_font(FontSpec spec, QFont::StyleHint hint, const QStringList &fallbacks = {})
 {
     QFont font(QString::fromUtf16(spec.family), spec.point_size);
+    font.setFamilies(QStringList{font.family()} + fallbacks);
     font.setStyleHint(hint);
     return font;
 }

@@ -1,6 +1,7 @@
 #include "app/app_context.h"
 #include "app/dialogs.h"
 #include "app/editor_window.h"
+#include "app/qt_translations.h"
 #include "app/startup.h"
 #include "rendering/html_view_module.h"
 #include "rendering/markdown.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     prepare_html_view_environment();
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false); // the registry decides when the program ends
+    install_qt_translations(application);
 
     QtDialogs dialogs;
     AppContext context;
