@@ -110,6 +110,10 @@ void EditorWindow::_build_body()
     connect(editor->document(), &QTextDocument::modificationChanged, this, &EditorWindow::_on_modified,
             Qt::QueuedConnection);
     connect(editor, &EditingArea::key_released, this, &EditorWindow::_on_text_change);
+    // The question about unsaved changes waits until the drop is over: asked within it, it
+    // would hold the program the file came from until answered.
+    connect(editor, &EditingArea::file_dropped, this, &EditorWindow::_open_dropped_file,
+            Qt::QueuedConnection);
 
     auto *right = new QFrame(panes);
     auto *right_layout = new QHBoxLayout(right);

@@ -113,6 +113,7 @@ private:
     // documents/editor_window_documents.cpp
     bool _confirm_discard();
     bool _load_file(const QString &path);
+    void _open_dropped_file(const QString &path);
 
     // documents/editor_window_recent.cpp
     void _add_to_recent(const QString &path);

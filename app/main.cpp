@@ -8,8 +8,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 
 #include <cstdio>
+
+using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
@@ -24,6 +27,9 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false); // the registry decides when the program ends
     install_qt_translations(application);
+    // The desktop's menu entry and its icon, which desktops match with the windows by name.
+    QGuiApplication::setDesktopFileName(u"org.tolvane.Tolvane"_s);
+    QApplication::setWindowIcon(QIcon::fromTheme(u"tolvane"_s));
 
     QtDialogs dialogs;
     AppContext context;

@@ -1,5 +1,5 @@
-// The document commands: new, open, save and save as, and the question before changes
-// are discarded.
+// The document commands: new, open (from the dialog or by dropping a file), save and save
+// as, and the question before changes are discarded.
 #include "app/editor_window.h"
 
 #include "app/app_constants.h"
@@ -86,6 +86,12 @@ void EditorWindow::open_file()
         return;
     if (const std::optional<QString> path = _context.dialogs->open_file_name(this, OPEN_FILTERS))
         _load_file(*path);
+}
+
+void EditorWindow::_open_dropped_file(const QString &path)
+{
+    if (_confirm_discard())
+        _load_file(path);
 }
 
 bool EditorWindow::save_file()

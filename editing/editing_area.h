@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 
 // The editing area of a window: a plain-text editor that reports every key release and
-// redoes on Ctrl+Y on every platform.
+// every dropped file, and redoes on Ctrl+Y on every platform.
 class EditingArea final : public QPlainTextEdit
 {
     Q_OBJECT
@@ -18,8 +18,13 @@ public:
 
 Q_SIGNALS:
     void key_released();
+    // A local file was dropped; the text was left alone. Of several, the first is reported.
+    void file_dropped(const QString &path);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 };

@@ -1,46 +1,30 @@
 #include "editing/style_layer.h"
 
-#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
 
-// Paints the layer's merged formats block by block.
-class StylePainter final : public QSyntaxHighlighter
+namespace {
+
+// Past this many blocks between two dirty ranges, the next one is looked up instead of
+// walked to.
+constexpr int BLOCK_WALK_LIMIT = 32;
+
+bool by_start(const StyleSpan &a, const StyleSpan &b)
 {
-public:
-    StylePainter(QTextDocument *document, const StyleLayer &layer)
-        : QSyntaxHighlighter(document)
-        , _layer(layer)
-    {
-    }
+    return a.start < b.start;
+}
 
-    using QSyntaxHighlighter::rehighlightBlock;
-
-protected:
-    void highlightBlock(const QString &text) override
-    {
-        const qsizetype start = currentBlock().position();
-        for (const StyleLayer::FormatRun &run : _layer.format_runs(start, start + text.size()))
-            setFormat(int(run.start - start), int(run.length), run.format);
-    }
-
-private:
-    const StyleLayer &_layer;
-};
+} // namespace
 
 StyleLayer::StyleLayer(QTextDocument *document)
     : QObject(document)
     , _document(document)
 {
-    // Connected before the painter exists, so that ranges have moved with an edit by the
-    // time the painter repaints the edited blocks. A document reports its changes only
-    // once it has a layout.
+    // A document reports its changes only once it has a layout.
     document->documentLayout();
     connect(document, &QTextDocument::contentsChange, this, &StyleLayer::on_contents_change);
-    _painter = new StylePainter(document, *this);
-    _painter->setParent(this);
 }
 
 StyleLayer::~StyleLayer() = default;
@@ -51,7 +35,7 @@ void StyleLayer::define_style(const QString &tag, const QTextCharFormat &format)
         Style &style = _styles[*rank];
         style.format = format;
         _merged.clear();
-        repaint(style.spans);
+        repaint(style.spans.spans());
         return;
     }
     Q_ASSERT(_styles.size() < 64);
@@ -88,15 +72,13 @@ void StyleLayer::add_range(const QString &tag, qsizetype start, qsizetype end)
     // Ranges of one style are sets of characters: overlapping or touching ones merge.
     std::vector<StyleSpan> spans;
     StyleSpan added{start, end};
-    for (const StyleSpan &span : _styles[*rank].spans) {
+    for (const StyleSpan &span : _styles[*rank].spans.spans()) {
         if (span.end < added.start || span.start > added.end)
             spans.push_back(span);
         else
             added = {std::min(span.start, added.start), std::max(span.end, added.end)};
     }
-    spans.insert(std::lower_bound(spans.begin(), spans.end(), added,
-                                  [](const StyleSpan &a, const StyleSpan &b) { return a.start < b.start; }),
-                 added);
+    spans.insert(std::lower_bound(spans.begin(), spans.end(), added, by_start), added);
     std::vector<StyleSpan> dirty;
     set_spans(_styles[*rank], std::move(spans), dirty);
     repaint(std::move(dirty));
@@ -112,40 +94,30 @@ QList<StyleSpan> StyleLayer::ranges(const QString &tag) const
     const auto rank = _rank_of.constFind(tag);
     if (rank == _rank_of.cend())
         return {};
-    const std::vector<StyleSpan> &spans = _styles[*rank].spans;
-    return {spans.cbegin(), spans.cend()};
+    const SpanList &spans = _styles[*rank].spans;
+    QList<StyleSpan> list;
+    list.reserve(spans.size());
+    for (qsizetype i = 0; i < spans.size(); ++i)
+        list.append(spans.at(i));
+    return list;
 }
 
-// Moves every range after an edit: the removed characters first, then the added ones,
-// which join only a range that covers the characters on both sides of them.
+// The ranges move with the edit; then the edited blocks are painted again, from the one
+// where the edit begins through the one where its added text ends (and the next one when
+// text was removed, which may have joined two blocks).
 void StyleLayer::on_contents_change(int position, int removed, int added)
 {
-    const auto after_removal = [=](qsizetype x) -> qsizetype {
-        if (x <= position)
-            return x;
-        return x <= position + removed ? position : x - removed;
-    };
-    for (Style &style : _styles) {
-        std::vector<StyleSpan> &spans = style.spans;
-        auto first = std::partition_point(spans.begin(), spans.end(),
-                                          [=](const StyleSpan &span) { return span.end <= position; });
-        for (auto span = first; span != spans.end(); ++span) {
-            span->start = after_removal(span->start);
-            span->end = after_removal(span->end);
-            if (span->start >= position)
-                span->start += added;
-            if (span->end > position)
-                span->end += added;
-        }
-        spans.erase(std::remove_if(first, spans.end(), [](const StyleSpan &span) { return span.start >= span.end; }),
-                    spans.end());
-    }
+    for (Style &style : _styles)
+        style.spans.apply_edit(position, removed, added);
+    const QTextBlock last = _document->findBlock(position + added + (removed > 0 ? 1 : 0));
+    const qsizetype end = last.isValid() ? last.position() + last.length() : _document->characterCount();
+    repaint({{position, end}});
 }
 
 void StyleLayer::set_spans(Style &style, std::vector<StyleSpan> spans, std::vector<StyleSpan> &dirty)
 {
     // Only spans that are not in both lists change what is painted.
-    const std::vector<StyleSpan> &old = style.spans;
+    const std::vector<StyleSpan> &old = style.spans.spans();
     auto a = old.cbegin();
     auto b = spans.cbegin();
     while (a != old.cend() || b != spans.cend()) {
@@ -158,25 +130,90 @@ void StyleLayer::set_spans(Style &style, std::vector<StyleSpan> spans, std::vect
             dirty.push_back(*b++);
         }
     }
-    style.spans = std::move(spans);
+    style.spans = SpanList(std::move(spans));
 }
 
+// Paints every block that a dirty range touches, in document order, so that the search for
+// each style's first covering range goes forward from block to block. Blocks whose formats
+// changed are then marked dirty in contiguous runs, for the document layout to lay them out
+// again when it shows them.
 void StyleLayer::repaint(std::vector<StyleSpan> dirty)
 {
-    std::sort(dirty.begin(), dirty.end(), [](const StyleSpan &a, const StyleSpan &b) { return a.start < b.start; });
-    int last_painted = -1;
+    std::sort(dirty.begin(), dirty.end(), by_start);
+    std::vector<qsizetype> next_span(_styles.size(), -1);
+    QTextBlock block;
+    qsizetype block_position = 0;
+    qsizetype run_start = -1;
+    qsizetype run_end = -1;
+    const auto flush_run = [&] {
+        if (run_start >= 0)
+            _document->markContentsDirty(int(run_start), int(run_end - run_start));
+        run_start = -1;
+    };
     for (const StyleSpan &span : dirty) {
-        for (QTextBlock block = _document->findBlock(int(span.start)); block.isValid() && block.position() < span.end;
-             block = block.next()) {
-            if (block.blockNumber() > last_painted) {
-                _painter->rehighlightBlock(block);
-                last_painted = block.blockNumber();
+        const qsizetype painted_end = block.isValid() ? block_position : 0;
+        const qsizetype start = std::max(span.start, painted_end);
+        if (start >= span.end)
+            continue;
+        for (int walked = 0; block.isValid() && block_position + block.length() <= start; ++walked) {
+            if (walked == BLOCK_WALK_LIMIT) {
+                block = QTextBlock();
+                break;
             }
+            block_position += block.length();
+            block = block.next();
+        }
+        if (!block.isValid() || block_position > start) {
+            block = _document->findBlock(int(start));
+            block_position = block.position();
+            std::fill(next_span.begin(), next_span.end(), -1);
+        }
+        for (; block.isValid() && block_position < span.end; block = block.next()) {
+            if (paint_block(block, block_position, next_span)) {
+                if (run_start >= 0 && run_end != block_position)
+                    flush_run();
+                if (run_start < 0)
+                    run_start = block_position;
+                run_end = block_position + block.length();
+            }
+            block_position += block.length();
         }
     }
+    flush_run();
 }
 
-QList<StyleLayer::FormatRun> StyleLayer::format_runs(qsizetype start, qsizetype end) const
+// Sets the block's formats, as a syntax highlighter does, and tells whether they changed.
+// While an input method composes text in the block, its own formats of the composed text
+// stay, and the styles' formats step around it.
+bool StyleLayer::paint_block(const QTextBlock &block, qsizetype position, std::vector<qsizetype> &next_span)
+{
+    QTextLayout *layout = block.layout();
+    QList<QTextLayout::FormatRange> formats = format_ranges(position, position + block.length() - 1, next_span);
+    const int preedit_start = layout->preeditAreaPosition();
+    const int preedit_length = int(layout->preeditAreaText().size());
+    if (preedit_length != 0) {
+        QList<QTextLayout::FormatRange> composed = layout->formats();
+        composed.removeIf([=](const QTextLayout::FormatRange &range) {
+            return range.start < preedit_start || range.start + range.length > preedit_start + preedit_length;
+        });
+        for (QTextLayout::FormatRange &range : formats) {
+            if (range.start >= preedit_start)
+                range.start += preedit_length;
+            else if (range.start + range.length >= preedit_start)
+                range.length += preedit_length;
+        }
+        formats = composed + formats;
+    }
+    if (formats == layout->formats())
+        return false;
+    layout->setFormats(formats);
+    return true;
+}
+
+// The merged formats of [start, end) of one block, relative to `start`. `next_span` holds
+// for each style the index from which its ranges may still reach `start`, or -1.
+QList<QTextLayout::FormatRange> StyleLayer::format_ranges(qsizetype start, qsizetype end,
+                                                          std::vector<qsizetype> &next_span) const
 {
     struct Edge {
         qsizetype at;
@@ -185,19 +222,27 @@ QList<StyleLayer::FormatRun> StyleLayer::format_runs(qsizetype start, qsizetype 
     };
     std::vector<Edge> edges;
     for (int rank = 0; rank < int(_styles.size()); ++rank) {
-        const std::vector<StyleSpan> &spans = _styles[rank].spans;
-        auto span = std::partition_point(spans.cbegin(), spans.cend(), [=](const StyleSpan &s) { return s.end <= start; });
-        for (; span != spans.cend() && span->start < end; ++span) {
-            edges.push_back({std::max(span->start, start), rank, +1});
-            edges.push_back({std::min(span->end, end), rank, -1});
+        const SpanList &spans = _styles[rank].spans;
+        qsizetype &first = next_span[rank];
+        if (first < 0)
+            first = spans.first_ending_after(start);
+        while (first < spans.size() && spans.at(first).end <= start)
+            ++first;
+        for (qsizetype i = first; i < spans.size(); ++i) {
+            const StyleSpan span = spans.at(i);
+            if (span.start >= end)
+                break;
+            edges.push_back({std::max(span.start, start), rank, +1});
+            edges.push_back({std::min(span.end, end), rank, -1});
         }
     }
     std::sort(edges.begin(), edges.end(), [](const Edge &a, const Edge &b) { return a.at < b.at; });
 
-    QList<FormatRun> runs;
+    QList<QTextLayout::FormatRange> formats;
     int cover[64] = {};
     quint64 ranks = 0;
-    for (size_t i = 0; i < edges.size();) {
+    quint64 last_ranks = 0;
+    for (std::size_t i = 0; i < edges.size();) {
         const qsizetype at = edges[i].at;
         for (; i < edges.size() && edges[i].at == at; ++i) {
             const Edge &edge = edges[i];
@@ -207,10 +252,19 @@ QList<StyleLayer::FormatRun> StyleLayer::format_runs(qsizetype start, qsizetype 
             else
                 ranks &= ~(quint64(1) << edge.rank);
         }
-        if (ranks != 0 && i < edges.size())
-            runs.append({at, edges[i].at - at, merged_format(ranks)});
+        if (ranks == 0 || i == edges.size()) {
+            last_ranks = 0;
+            continue;
+        }
+        const int length = int(edges[i].at - at);
+        // A run that continues the previous one with the same styles extends it.
+        if (ranks == last_ranks && formats.last().start + formats.last().length == int(at - start))
+            formats.last().length += length;
+        else
+            formats.append({int(at - start), length, merged_format(ranks)});
+        last_ranks = ranks;
     }
-    return runs;
+    return formats;
 }
 
 // Each attribute from the highest-ranked style that sets it: formats merged from the

@@ -1,22 +1,17 @@
 #pragma once
 
+#include "editing/span_list.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QTextCharFormat>
+#include <QTextLayout>
 
-#include <memory>
 #include <vector>
 
+class QTextBlock;
 class QTextDocument;
-class StylePainter;
-
-// A character range of one style, in document positions, half-open.
-struct StyleSpan {
-    qsizetype start;
-    qsizetype end;
-    friend bool operator==(const StyleSpan &, const StyleSpan &) = default;
-};
 
 // The new ranges of one style, sorted and not overlapping.
 struct StyleRanges {
@@ -28,10 +23,11 @@ struct StyleRanges {
 // overlap freely; where they do, each display attribute (font, foreground, background,
 // underline) comes from the highest-ranked covering style that sets it, a style's rank
 // being the order in which it was first defined. Ranges keep to their characters while
-// the text is edited: text inserted strictly inside a range joins it, text inserted at
-// its edge does not, and deleted text takes its share of a range with it.
-// Styles are painted as highlighter formats: they never touch the text, its undo
-// history or its modified state.
+// the text is edited (see SpanList).
+// Styles are painted as the additional formats of the blocks' layouts, as a syntax
+// highlighter paints them: they never touch the text, its undo history or its modified
+// state. Only blocks whose formats change are painted again, and painting lays out no
+// block: the editor lays out the blocks it shows.
 class StyleLayer final : public QObject
 {
     Q_OBJECT
@@ -52,30 +48,23 @@ public:
     void clear_style(const QString &tag);
     QList<StyleSpan> ranges(const QString &tag) const;
 
-    // The format of every character in [start, end) of one block, merged by rank:
-    // (offset, length, format) runs. Used by the painter.
-    struct FormatRun {
-        qsizetype start;
-        qsizetype length;
-        QTextCharFormat format;
-    };
-    QList<FormatRun> format_runs(qsizetype start, qsizetype end) const;
-
 private:
     struct Style {
         QString tag;
         QTextCharFormat format;
-        std::vector<StyleSpan> spans;
+        SpanList spans;
     };
 
     void on_contents_change(int position, int removed, int added);
     void set_spans(Style &style, std::vector<StyleSpan> spans, std::vector<StyleSpan> &dirty);
     void repaint(std::vector<StyleSpan> dirty);
+    bool paint_block(const QTextBlock &block, qsizetype position, std::vector<qsizetype> &next_span);
+    QList<QTextLayout::FormatRange> format_ranges(qsizetype start, qsizetype end,
+                                                  std::vector<qsizetype> &next_span) const;
     const QTextCharFormat &merged_format(quint64 ranks) const;
 
     QTextDocument *_document;
     std::vector<Style> _styles; // in rank order
     QHash<QString, int> _rank_of;
     mutable QHash<quint64, QTextCharFormat> _merged; // by set of covering ranks
-    StylePainter *_painter;
 };

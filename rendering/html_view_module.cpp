@@ -21,8 +21,10 @@ void prepare_html_view_environment()
 
 static QStringList module_candidates()
 {
+    // Beside the executable in the build tree; in the folder it was installed to otherwise.
     const QString dir = QCoreApplication::applicationDirPath();
-    return {dir + u"/tolvane_preview"_s, dir + u"/../lib/tolvane/tolvane_preview"_s};
+    return {dir + u"/tolvane_preview"_s,
+            dir + u"/"_s + QStringLiteral(TOLVANE_INSTALLED_MODULE_DIR) + u"/tolvane_preview"_s};
 }
 
 PreviewPaneFactory load_html_view_module(QString *error)

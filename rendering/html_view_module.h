@@ -8,7 +8,7 @@ class QString;
 // contexts, and no Chromium sandbox when running as root (it refuses to start otherwise).
 void prepare_html_view_environment();
 
-// Loads the preview module that sits beside the executable (or in ../lib/tolvane) and
+// Loads the preview module that sits beside the executable (or where it was installed) and
 // returns its factory, or nullptr when the module or Qt WebEngine cannot be loaded.
 // Call once, with the application object existing and before any window.
 PreviewPaneFactory load_html_view_module(QString *error = nullptr);

@@ -1,0 +1,25 @@
+// Reading a document file from any bytes, and writing its text back. Input: the file's bytes.
+#include "fuzz/fuzz_support.h"
+
+#include "documents/document_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = input_of(data, size).toByteArray();
+    QString error;
+    const std::optional<QString> text = decode_document(bytes, &error);
+    if (!text) {
+        require(!error.isEmpty(), "an undecodable file is described");
+        require(!QByteArrayView(bytes).isValidUtf8(), "valid UTF-8 always decodes");
+        return 0;
+    }
+    require(!text->contains(u'\r'), "every line end is read as LF");
+    for (const QStringView separator : {QStringView(u"\n"), QStringView(u"\r\n")}) {
+        const QByteArray written = encode_document(*text, separator);
+        require(QByteArrayView(written).isValidUtf8(), "the text is written as UTF-8");
+        require(decode_document(written, nullptr) == text, "decoding what was written gives back the text");
+    }
+    if (QByteArrayView(bytes).isValidUtf8() && !bytes.contains('\r'))
+        require(encode_document(*text, u"\n") == bytes, "a UTF-8 file with LF line ends is written back unchanged");
+    return 0;
+}

@@ -1,0 +1,58 @@
+// The Markdown converter over any text. Input: one text (see texts_of).
+#include "fuzz/fuzz_support.h"
+
+#include "rendering/markdown.h"
+
+#include <array>
+
+namespace {
+
+// The raw HTML tags that GitHub's tag filter disarms, whatever the converter makes of the text.
+constexpr std::array<QStringView, 9> FILTERED_TAGS = {
+    u"title", u"textarea", u"style", u"xmp", u"iframe", u"noembed", u"noframes", u"script", u"plaintext",
+};
+
+bool is_html_space(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
+// Whether a tag that a browser reads as one of the filtered ones opens or closes at `at`.
+bool opens_filtered_tag(QStringView html, qsizetype at)
+{
+    qsizetype name = at + 1;
+    if (name < html.size() && html[name] == u'/')
+        ++name;
+    for (const QStringView tag : FILTERED_TAGS) {
+        const QStringView rest = html.sliced(name);
+        if (!rest.startsWith(tag, Qt::CaseInsensitive) || rest.size() == tag.size())
+            continue;
+        const QChar after = rest[tag.size()];
+        if (is_html_space(after) || after == u'>' || rest.sliced(tag.size()).startsWith(u"/>"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    QString error;
+    if (!load_markdown_parser(&error)) {
+        std::fprintf(stderr, "md4c's parser is missing: %s\n", qPrintable(error));
+        std::exit(1);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = texts_of(input_of(data, size), 1).first();
+    const std::optional<QString> html = convert_markdown(text);
+    require(html.has_value(), "every text converts");
+    require(!html->contains(QChar(0)), "no NUL character reaches the page");
+    for (qsizetype at = html->indexOf(u'<'); at >= 0; at = html->indexOf(u'<', at + 1))
+        require(!opens_filtered_tag(*html, at), "no filtered tag is left in the page");
+    return 0;
+}
