@@ -4,26 +4,25 @@
 #include "app/dialogs.h"
 #include "app/editor_window.h"
 #include "editing/editing_area.h"
+#include "file_support.h"
 
 #include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QQueue>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 // Settings every window test starts with: no real home folder, and the Chromium
 // sandbox off where it cannot run (as root).
 inline void init_window_tests()
 {
     QStandardPaths::setTestModeEnabled(true);
-#ifdef Q_OS_UNIX
-    if (::geteuid() == 0)
+    if (running_as_root())
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
 }
 
 // Removes every window left open by a test, without asking about its changes, and lets
@@ -39,6 +38,29 @@ inline void close_all_windows()
 inline SettingsPaths settings_in(const QTemporaryDir &folder)
 {
     return settings_paths_in(folder.filePath(QStringLiteral("home")));
+}
+
+// A new window once its first refresh has run.
+inline EditorWindow *open_refreshed_window(const AppContext &context,
+                                           const std::optional<QString> &initial_file = std::nullopt)
+{
+    auto *window = new EditorWindow(context, initial_file);
+    QSignalSpy refreshed(window, &EditorWindow::refreshed);
+    (void)refreshed.wait(2000);
+    return window;
+}
+
+// The format the highlighter painted on the character at a document position.
+inline QTextCharFormat painted_format(const QTextDocument &document, int position)
+{
+    const QTextBlock block = document.findBlock(position);
+    const int offset = position - block.position();
+    QTextCharFormat format;
+    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+        if (offset >= range.start && offset < range.start + range.length)
+            format.merge(range.format);
+    }
+    return format;
 }
 
 inline QString preview_text(EditorWindow *window)

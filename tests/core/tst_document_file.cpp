@@ -1,5 +1,7 @@
 #include "documents/document_file.h"
 
+#include "file_support.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -15,18 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray read_bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool write_bytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QString undecodable(int utf8_offset, int cp949_offset)
 {

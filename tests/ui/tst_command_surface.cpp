@@ -49,13 +49,7 @@ class TestCommandSurface : public QObject
     ScriptedDialogs dialogs;
     AppContext context;
 
-    EditorWindow *open_window()
-    {
-        auto *window = new EditorWindow(context);
-        QSignalSpy refreshed(window, &EditorWindow::refreshed);
-        refreshed.wait(2000);
-        return window;
-    }
+    EditorWindow *open_window() { return open_refreshed_window(context); }
 
 private Q_SLOTS:
     void initTestCase()

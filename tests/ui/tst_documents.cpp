@@ -11,32 +11,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void write_bytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray read_bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void type_text(QWidget *widget, const QString &text)
 {
     QTest::keyClicks(widget, text);
     QCoreApplication::processEvents();
-}
-
-bool running_as_root()
-{
-#ifdef Q_OS_UNIX
-    return ::geteuid() == 0;
-#else
-    return false;
-#endif
 }
 
 } // namespace
@@ -79,7 +57,7 @@ private Q_SLOTS:
 
     void starting_with_a_document_opens_it()
     {
-        write_bytes(path(u"start.md"_s), "# 제목\r\n본문");
+        QVERIFY(write_bytes(path(u"start.md"_s), "# 제목\r\n본문"));
         EditorWindow *window = open_window(path(u"start.md"_s));
         QCOMPARE(window->editing_area()->text(), u"# 제목\n본문"_s);
         QCOMPARE(window->document_path(), std::optional(path(u"start.md"_s)));
@@ -110,7 +88,7 @@ private Q_SLOTS:
 
     void starting_with_an_unreadable_document_gives_an_empty_one()
     {
-        write_bytes(path(u"utf16.md"_s), QByteArray("\xFF\xFE#\0 \0", 6));
+        QVERIFY(write_bytes(path(u"utf16.md"_s), QByteArray("\xFF\xFE#\0 \0", 6)));
         EditorWindow *window = open_window(path(u"utf16.md"_s));
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown.first().kind, u"error"_s);
@@ -169,7 +147,7 @@ private Q_SLOTS:
 
     void open_asks_with_two_filters()
     {
-        write_bytes(path(u"cp949.md"_s), QByteArray("\xC7\xD1\xB1\xDB"));
+        QVERIFY(write_bytes(path(u"cp949.md"_s), QByteArray("\xC7\xD1\xB1\xDB")));
         EditorWindow *window = open_window();
         dialogs.chosen_files.enqueue(path(u"cp949.md"_s));
         QTest::keyClick(window->editing_area(), Qt::Key_O, Qt::ControlModifier);
@@ -188,7 +166,7 @@ private Q_SLOTS:
 
     void a_failed_load_keeps_the_document()
     {
-        write_bytes(path(u"bad.md"_s), QByteArray("\xFF\xFE\x00\x00", 4));
+        QVERIFY(write_bytes(path(u"bad.md"_s), QByteArray("\xFF\xFE\x00\x00", 4)));
         EditorWindow *window = open_window();
         type_text(window->editing_area(), u"kept"_s);
         dialogs.answers.enqueue(Dialogs::Answer::No);
@@ -226,7 +204,7 @@ private Q_SLOTS:
 
     void a_failed_save_keeps_the_changes_and_the_file()
     {
-        write_bytes(path(u"blocker"_s), "not a folder");
+        QVERIFY(write_bytes(path(u"blocker"_s), "not a folder"));
         EditorWindow *window = open_window();
         type_text(window->editing_area(), u"x"_s);
         const QString target = path(u"blocker/inside.md"_s);
@@ -246,7 +224,7 @@ private Q_SLOTS:
     {
         if (running_as_root())
             QSKIP("root may write read-only files");
-        write_bytes(path(u"locked.md"_s), "old");
+        QVERIFY(write_bytes(path(u"locked.md"_s), "old"));
         QFile::setPermissions(path(u"locked.md"_s), QFile::ReadOwner);
         EditorWindow *window = open_window(path(u"locked.md"_s));
         type_text(window->editing_area(), u"new "_s);

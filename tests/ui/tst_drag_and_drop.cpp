@@ -9,19 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void write_bytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray read_bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 struct DropResult {
     bool drag_accepted = false;
     bool drop_accepted = false;
@@ -86,8 +73,8 @@ private Q_SLOTS:
         QVERIFY(folder.isValid());
         context.dialogs = &dialogs;
         context.settings = settings_in(folder);
-        write_bytes(path(u"first.md"_s), "# 첫째\r\n");
-        write_bytes(path(u"second.md"_s), "# 둘째\n");
+        QVERIFY(write_bytes(path(u"first.md"_s), "# 첫째\r\n"));
+        QVERIFY(write_bytes(path(u"second.md"_s), "# 둘째\n"));
     }
 
     void cleanup()
@@ -120,7 +107,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, own_file_after);
 
         const QString own = path(u"own.md"_s);
-        write_bytes(own, "own");
+        QVERIFY(write_bytes(own, "own"));
         EditorWindow *window = open_window(own);
         if (changed) {
             QTest::keyClick(window->editing_area(), Qt::Key_X);
@@ -206,7 +193,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
 
         const QString own = path(u"lines.md"_s);
-        write_bytes(own, "one\ntwo\n");
+        QVERIFY(write_bytes(own, "one\ntwo\n"));
         EditorWindow *window = open_window(own);
         EditingArea *area = window->editing_area();
         QTextCursor second_line(area->document()->findBlockByNumber(1));

@@ -15,16 +15,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The formats the highlighter gave the character at `offset` of block `number`.
-QTextCharFormat painted_format(EditorWindow *window, int number, int offset)
+// The painted format of the character at `offset` of line `number` (from 0).
+QTextCharFormat painted_at(EditorWindow *window, int number, int offset)
 {
-    const QTextBlock block = window->editing_area()->document()->findBlockByNumber(number);
-    QTextCharFormat format;
-    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-        if (offset >= range.start && offset < range.start + range.length)
-            format.merge(range.format);
-    }
-    return format;
+    const QTextDocument &document = *window->editing_area()->document();
+    return painted_format(document, document.findBlockByNumber(number).position() + offset);
 }
 
 void type_text(QWidget *widget, const QString &text)
@@ -42,13 +37,7 @@ class TestEditorWindow : public QObject
     QTemporaryDir folder;
     AppContext context; // without the HTML view: the preview shows the page source
 
-    EditorWindow *open_window()
-    {
-        auto *window = new EditorWindow(context);
-        QSignalSpy refreshed(window, &EditorWindow::refreshed);
-        refreshed.wait(2000);
-        return window;
-    }
+    EditorWindow *open_window() { return open_refreshed_window(context); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -139,7 +128,7 @@ private Q_SLOTS:
         const int steps = document->availableUndoSteps();
         QSignalSpy refreshed(window, &EditorWindow::refreshed);
         QVERIFY(refreshed.wait(2000));
-        QVERIFY(!painted_format(window, 0, 0).isEmpty());
+        QVERIFY(!painted_at(window, 0, 0).isEmpty());
         QCOMPARE(document->availableUndoSteps(), steps);
         QVERIFY(!document->isModified());
         QCoreApplication::processEvents();
@@ -150,16 +139,16 @@ private Q_SLOTS:
     {
         EditorWindow *window = open_window();
         const QFont base = window->editing_area()->font();
-        const QTextCharFormat heading = painted_format(window, 0, 2); // "# 안녕하세요"
+        const QTextCharFormat heading = painted_at(window, 0, 2); // "# 안녕하세요"
         QCOMPARE(heading.fontPointSize(), base.pointSizeF() + 4);
         QCOMPARE(heading.fontWeight(), int(QFont::Bold));
         QCOMPARE(heading.foreground().color(), QColor(u"#1a4480"_s));
-        const QTextCharFormat bold = painted_format(window, 2, 3); // "**Tolvane v2**..."
+        const QTextCharFormat bold = painted_at(window, 2, 3); // "**Tolvane v2**..."
         QCOMPARE(bold.fontWeight(), int(QFont::Bold));
         QCOMPARE(bold.fontPointSize(), base.pointSizeF());
-        const QTextCharFormat marker = painted_format(window, 6, 0); // "- 툴바로..."
+        const QTextCharFormat marker = painted_at(window, 6, 0); // "- 툴바로..."
         QCOMPARE(marker.foreground().color(), QColor(u"#b35c00"_s));
-        QVERIFY(painted_format(window, 6, 3).isEmpty());
+        QVERIFY(painted_at(window, 6, 3).isEmpty());
     }
 
     void a_burst_of_key_releases_gives_one_refresh()

@@ -32,18 +32,6 @@ bool missing_browser(const QUrl &url)
     return false;
 }
 
-QByteArray read_bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool write_bytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // What a browser does with a URL: reads its text and opens the file it names.
 QString file_named_by(const QUrl &url)
 {
@@ -61,15 +49,6 @@ void retype(EditorWindow *window, const QString &text)
     window->editing_area()->selectAll();
     window->editing_area()->insertPlainText(text);
     QCoreApplication::processEvents();
-}
-
-bool running_as_root()
-{
-#ifdef Q_OS_UNIX
-    return ::geteuid() == 0;
-#else
-    return false;
-#endif
 }
 
 } // namespace

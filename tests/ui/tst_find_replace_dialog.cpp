@@ -90,19 +90,6 @@ void click(FindReplaceDialog *dialog, const QString &button)
     dialog->findChild<QPushButton *>(button)->click();
 }
 
-// The formats the highlighter gave the character at a document position.
-QTextCharFormat painted(EditorWindow *window, int position)
-{
-    const QTextBlock block = window->editing_area()->document()->findBlock(position);
-    const int offset = position - block.position();
-    QTextCharFormat format;
-    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-        if (offset >= range.start && offset < range.start + range.length)
-            format.merge(range.format);
-    }
-    return format;
-}
-
 } // namespace
 
 class TestFindReplaceDialog : public QObject
@@ -116,9 +103,7 @@ class TestFindReplaceDialog : public QObject
     // A window after its first refresh, holding text, not modified, with nothing to undo.
     EditorWindow *open_window(const QString &text)
     {
-        auto *window = new EditorWindow(context);
-        QSignalSpy refreshed(window, &EditorWindow::refreshed);
-        refreshed.wait(2000);
+        EditorWindow *window = open_refreshed_window(context);
         window->editing_area()->setPlainText(text);
         QCoreApplication::processEvents();
         return window;
@@ -542,11 +527,11 @@ private Q_SLOTS:
         QVERIFY(refreshed.wait(2000));
         QCOMPARE(marks(window), mark(start, 4));
         for (int position = start; position < start + 4; ++position) {
-            const QTextCharFormat format = painted(window, position);
+            const QTextCharFormat format = painted_format(*window->editing_area()->document(), position);
             QCOMPARE(format.background().color(), QColor(u"#fff3a1"_s));
             QCOMPARE(format.foreground().color(), QColor(foreground));
         }
-        QCOMPARE(painted(window, start - 1).background().color(), QColor(u"#eef1f4"_s));
+        QCOMPARE(painted_format(*window->editing_area()->document(), start - 1).background().color(), QColor(u"#eef1f4"_s));
     }
 };
 

@@ -173,9 +173,7 @@ class TestFormattingCommands : public QObject
     // A window showing the fixture, unmodified and with no refresh pending.
     EditorWindow *open_window(const QString &fixture)
     {
-        auto *window = new EditorWindow(context);
-        QSignalSpy refreshed(window, &EditorWindow::refreshed);
-        refreshed.wait(2000);
+        EditorWindow *window = open_refreshed_window(context);
         set_state(window->editing_area(), fixture);
         QCoreApplication::processEvents();
         return window;

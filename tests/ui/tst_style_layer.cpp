@@ -1,4 +1,5 @@
 #include "editing/style_layer.h"
+#include "test_support.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -17,19 +18,6 @@ QTextCharFormat colour(const char16_t *foreground, const char16_t *background = 
     format.setForeground(QColor(QString::fromUtf16(foreground)));
     if (background)
         format.setBackground(QColor(QString::fromUtf16(background)));
-    return format;
-}
-
-// What the painter gave the character at a document position.
-QTextCharFormat painted(const QTextDocument &document, int position)
-{
-    const QTextBlock block = document.findBlock(position);
-    const int offset = position - block.position();
-    QTextCharFormat format;
-    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-        if (offset >= range.start && offset < range.start + range.length)
-            format.merge(range.format);
-    }
     return format;
 }
 
@@ -60,18 +48,18 @@ private Q_SLOTS:
         layer.define_style(u"mark"_s, underline);
         layer.replace_ranges({{u"big"_s, {{0, 17}}}, {u"code"_s, {{13, 21}}}, {u"mark"_s, {{14, 15}}}});
 
-        QCOMPARE(painted(document, 0).fontPointSize(), 20.0);
-        QCOMPARE(painted(document, 0).foreground().color(), QColor(u"#111111"_s));
-        QVERIFY(!painted(document, 0).hasProperty(QTextFormat::BackgroundBrush));
-        const QTextCharFormat both = painted(document, 13);
+        QCOMPARE(painted_format(document, 0).fontPointSize(), 20.0);
+        QCOMPARE(painted_format(document, 0).foreground().color(), QColor(u"#111111"_s));
+        QVERIFY(!painted_format(document, 0).hasProperty(QTextFormat::BackgroundBrush));
+        const QTextCharFormat both = painted_format(document, 13);
         QCOMPARE(both.fontPointSize(), 20.0);
         QCOMPARE(both.foreground().color(), QColor(u"#c7254e"_s));
         QCOMPARE(both.background().color(), QColor(u"#eef1f4"_s));
         QVERIFY(!both.fontUnderline());
-        QVERIFY(painted(document, 14).fontUnderline());
+        QVERIFY(painted_format(document, 14).fontUnderline());
         // The range goes on across the line break into the next block.
-        QCOMPARE(painted(document, 18).foreground().color(), QColor(u"#c7254e"_s));
-        QVERIFY(painted(document, 21).isEmpty());
+        QCOMPARE(painted_format(document, 18).foreground().color(), QColor(u"#c7254e"_s));
+        QVERIFY(painted_format(document, 21).isEmpty());
     }
 
     void redefining_keeps_the_rank()
@@ -82,8 +70,8 @@ private Q_SLOTS:
         layer.define_style(u"high"_s, colour(u"#000002"));
         layer.define_style(u"low"_s, colour(u"#000003"));
         layer.replace_ranges({{u"low"_s, {{0, 3}}}, {u"high"_s, {{1, 2}}}});
-        QCOMPARE(painted(document, 0).foreground().color(), QColor(u"#000003"_s));
-        QCOMPARE(painted(document, 1).foreground().color(), QColor(u"#000002"_s));
+        QCOMPARE(painted_format(document, 0).foreground().color(), QColor(u"#000003"_s));
+        QCOMPARE(painted_format(document, 1).foreground().color(), QColor(u"#000002"_s));
     }
 
     // Ranges keep to their characters: text typed strictly inside joins a range, text at
@@ -129,7 +117,7 @@ private Q_SLOTS:
         for (const StyleSpan &span : expected) {
             for (qsizetype at = span.start; at < span.end; ++at) {
                 if (document.characterAt(int(at)) != QChar::ParagraphSeparator)
-                    QCOMPARE(painted(document, int(at)).foreground().color(), QColor(u"#123456"_s));
+                    QCOMPARE(painted_format(document, int(at)).foreground().color(), QColor(u"#123456"_s));
             }
         }
     }
@@ -143,10 +131,10 @@ private Q_SLOTS:
         layer.add_range(u"mark"_s, 3, 5);
         layer.add_range(u"mark"_s, 7, 99);
         QCOMPARE(layer.ranges(u"mark"_s), (QList<StyleSpan>{{1, 5}, {7, 10}}));
-        QCOMPARE(painted(document, 8).background().color(), QColor(u"#fff3a1"_s));
+        QCOMPARE(painted_format(document, 8).background().color(), QColor(u"#fff3a1"_s));
         layer.clear_style(u"mark"_s);
         QVERIFY(layer.ranges(u"mark"_s).isEmpty());
-        QVERIFY(painted(document, 8).isEmpty());
+        QVERIFY(painted_format(document, 8).isEmpty());
     }
 
     void painting_leaves_text_undo_and_flag_alone()
