@@ -106,6 +106,7 @@ private:
     void _on_text_change();
     void _update_preview_now();
     std::optional<QString> _render_html_body() const;
+    QString _window_text() const; // the text a running refresh took, else the editing area's
 
     // rendering/editor_window_export.cpp
     std::optional<QString> _build_export_html() const;
@@ -135,4 +136,5 @@ private:
     StyleLayer *_styles = nullptr;
     QList<HighlightRule> _patterns;
     QPointer<FindReplaceDialog> _find_win; // null until first opened, and once it is gone
+    std::optional<QString> _refresh_text; // taken once by a running refresh, for both its steps
 };

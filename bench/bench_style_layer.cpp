@@ -99,9 +99,12 @@ void BM_replace_ranges_all_new(benchmark::State &state)
     }
 }
 
+// The untimed preparation of each iteration outweighs the timed part: a fixed count keeps
+// the run short.
 void document_sizes(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->Arg(SMALL_DOCUMENT)->Arg(MEDIUM_DOCUMENT)->Arg(LARGE_DOCUMENT)->Unit(benchmark::kMillisecond);
+    benchmark->Iterations(30);
 }
 
 } // namespace

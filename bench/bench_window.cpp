@@ -2,46 +2,24 @@
 // document, typing into it, and the refresh that follows. The preview is the plain-text
 // pane; the HTML view is measured by bench_html_view.
 #include "app/app_context.h"
-#include "app/dialogs.h"
 #include "app/editor_window.h"
 #include "bench/markdown_corpus.h"
+#include "bench/window_support.h"
 #include "documents/settings_paths.h"
 #include "editing/editing_area.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Nothing in these benchmarks asks a question; should one come, it is declined.
-class DecliningDialogs final : public Dialogs
-{
-public:
-    void information(QWidget *, const QString &, const QString &) override {}
-    void warning(QWidget *, const QString &, const QString &) override {}
-    void error(QWidget *, const QString &, const QString &) override {}
-    bool ask_yes_no(QWidget *, const QString &, const QString &) override { return false; }
-    Answer ask_yes_no_cancel(QWidget *, const QString &, const QString &) override { return Answer::No; }
-    std::optional<QString> open_file_name(QWidget *, const QList<FileFilter> &) override { return {}; }
-    std::optional<QString> save_file_name(QWidget *, const QList<FileFilter> &, const QString &,
-                                          const QString &) override
-    {
-        return {};
-    }
-};
 
 // The settings folder and the document files of the window benchmarks.
 class Workspace final
@@ -58,12 +36,8 @@ public:
     QString document_path(qsizetype size)
     {
         auto path = _paths.find(size);
-        if (path == _paths.end()) {
-            QFile file(_folder.filePath(u"document-%1.md"_s.arg(size)));
-            if (!file.open(QIODevice::WriteOnly) || file.write(benchmark_document(size).toUtf8()) < 0)
-                qFatal("cannot write %s", qPrintable(file.fileName()));
-            path = _paths.insert(size, file.fileName());
-        }
+        if (path == _paths.end())
+            path = _paths.insert(size, write_document_file(_folder.path(), size));
         return *path;
     }
 
@@ -78,76 +52,6 @@ private:
     DecliningDialogs _dialogs;
     AppContext _context;
     QHash<qsizetype, QString> _paths;
-};
-
-double milliseconds(qint64 nanoseconds)
-{
-    return double(nanoseconds) / 1e6;
-}
-
-// Runs the posted events (painting among them) and gives how long they took, in ns.
-qint64 process_posted_events()
-{
-    QElapsedTimer clock;
-    clock.start();
-    QCoreApplication::processEvents();
-    return clock.nsecsElapsed();
-}
-
-// Times a window's refreshes: from the firing of its refresh timer to its `refreshed` signal.
-class RefreshClock final : public QObject
-{
-public:
-    explicit RefreshClock(EditorWindow *window)
-        : _window(window)
-    {
-        // The refresh timer is the window's own single-shot 200 ms timer.
-        for (QTimer *timer : window->findChildren<QTimer *>(Qt::FindDirectChildrenOnly)) {
-            if (timer->isSingleShot() && timer->interval() == 200)
-                timer->installEventFilter(this);
-        }
-        connect(window, &EditorWindow::refreshed, this, [this] {
-            _refresh_time = _clock.nsecsElapsed();
-            ++_refreshes;
-            if (_loop)
-                _loop->quit();
-        });
-    }
-
-    // Waits for the next refresh (the idle 200 ms are not counted) and gives its time in ns.
-    qint64 wait_for_refresh()
-    {
-        const int before = _refreshes;
-        QEventLoop loop;
-        _loop = &loop;
-        QTimer limit;
-        limit.setSingleShot(true);
-        connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-        limit.start(60'000);
-        if (_refreshes == before)
-            loop.exec();
-        _loop = nullptr;
-        if (_refreshes == before)
-            qFatal("no refresh came");
-        return _refresh_time;
-    }
-
-    int refreshes() const { return _refreshes; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Timer)
-            _clock.start();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    EditorWindow *_window;
-    QElapsedTimer _clock;
-    QEventLoop *_loop = nullptr;
-    qint64 _refresh_time = 0;
-    int _refreshes = 0;
 };
 
 // A window showing a benchmark document, its first refresh done and painted, the cursor
@@ -169,18 +73,6 @@ struct OpenWindow {
         editor->setTextCursor(cursor);
         process_posted_events();
     }
-};
-
-struct Statistics {
-    std::vector<double> samples;
-
-    void add(double value) { samples.push_back(value); }
-    double median()
-    {
-        std::sort(samples.begin(), samples.end());
-        return samples.empty() ? 0 : samples[samples.size() / 2];
-    }
-    double max() const { return samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end()); }
 };
 
 // One character typed in the middle of the text, then the refresh 200 ms later.
@@ -241,17 +133,21 @@ void BM_keystroke(benchmark::State &state)
     OpenWindow open(state.range(0));
     const int refreshes = open.clock->refreshes();
     Statistics keystroke;
+    Statistics events;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         QTest::keyClick(open.window->editing_area(), Qt::Key_X);
+        const qint64 handled = clock.nsecsElapsed();
         QCoreApplication::processEvents();
+        events.add(milliseconds(handled));
         keystroke.add(milliseconds(clock.nsecsElapsed()));
     }
     if (open.clock->refreshes() != refreshes)
         state.SkipWithError("a refresh ran between keystrokes");
     state.counters["median_ms"] = keystroke.median();
     state.counters["max_ms"] = keystroke.max();
+    state.counters["without_paint_median_ms"] = events.median();
 }
 
 void window_benchmark(benchmark::internal::Benchmark *benchmark, int iterations)

@@ -71,7 +71,7 @@ void EditorWindow::_setup_tags()
 
 void EditorWindow::_apply_highlight()
 {
-    const QString text = editor->text();
+    const QString text = _window_text();
     QList<StyleRanges> styles;
     styles.reserve(_patterns.size());
     QList<HighlightRange> matches;

@@ -46,15 +46,32 @@ qsizetype skip_white_space(QStringView text, qsizetype from)
     return from;
 }
 
-// Appends every line, without its line break, that `accepts` takes.
-template <typename LineTest>
-void append_lines(QStringView text, const QString &tag, QList<HighlightRange> &out, LineTest accepts)
+// The first line start at or after `from` whose first character is `first`. The search
+// looks for that character itself: most lines cannot match a rule that needs it at the
+// start, and one fast scan passes over them all at once. One found inside a line sends the
+// search on to the next line.
+qsizetype next_line_starting_with(QStringView text, qsizetype from, char16_t first)
 {
-    for (qsizetype start = 0; start <= text.size();) {
+    qsizetype i = text.indexOf(QChar(first), from);
+    while (i > 0 && text[i - 1] != u'\n') {
+        const qsizetype lf = text.indexOf(u'\n', i);
+        if (lf < 0)
+            return -1;
+        i = text.indexOf(QChar(first), lf + 1);
+    }
+    return i;
+}
+
+// Appends every line, without its line break, that begins with `first` and that `accepts` takes.
+template <typename LineTest>
+void append_lines(QStringView text, char16_t first, const QString &tag, QList<HighlightRange> &out,
+                  LineTest accepts)
+{
+    for (qsizetype start = next_line_starting_with(text, 0, first); start >= 0;) {
         const qsizetype end = line_end(text, start);
         if (accepts(text.sliced(start, end - start)))
             out.append({tag, start, end});
-        start = end + 1;
+        start = next_line_starting_with(text, end, first);
     }
 }
 
@@ -77,27 +94,37 @@ bool is_rule_line(QStringView line)
 
 void find_h1(QStringView text, QList<HighlightRange> &out)
 {
-    append_lines(text, u"h1"_s, out, [](QStringView line) { return begins_heading(line, 1, 1); });
+    append_lines(text, u'#', u"h1"_s, out, [](QStringView line) { return begins_heading(line, 1, 1); });
 }
 
 void find_h2(QStringView text, QList<HighlightRange> &out)
 {
-    append_lines(text, u"h2"_s, out, [](QStringView line) { return begins_heading(line, 2, 2); });
+    append_lines(text, u'#', u"h2"_s, out, [](QStringView line) { return begins_heading(line, 2, 2); });
 }
 
 void find_h3(QStringView text, QList<HighlightRange> &out)
 {
-    append_lines(text, u"h3"_s, out, [](QStringView line) { return begins_heading(line, 3, 6); });
+    append_lines(text, u'#', u"h3"_s, out, [](QStringView line) { return begins_heading(line, 3, 6); });
 }
 
 void find_quote(QStringView text, QList<HighlightRange> &out)
 {
-    append_lines(text, u"quote"_s, out, [](QStringView line) { return line.startsWith(u"> "); });
+    append_lines(text, u'>', u"quote"_s, out, [](QStringView line) { return line.startsWith(u"> "); });
 }
 
+// Rule lines of hyphens and of asterisks, taken in text order.
 void find_hr(QStringView text, QList<HighlightRange> &out)
 {
-    append_lines(text, u"hr"_s, out, is_rule_line);
+    qsizetype hyphens = next_line_starting_with(text, 0, u'-');
+    qsizetype asterisks = next_line_starting_with(text, 0, u'*');
+    while (hyphens >= 0 || asterisks >= 0) {
+        const bool hyphen_first = asterisks < 0 || (hyphens >= 0 && hyphens < asterisks);
+        qsizetype &start = hyphen_first ? hyphens : asterisks;
+        const qsizetype end = line_end(text, start);
+        if (is_rule_line(text.sliced(start, end - start)))
+            out.append({u"hr"_s, start, end});
+        start = next_line_starting_with(text, end, hyphen_first ? u'-' : u'*');
+    }
 }
 
 // Fence lines pair up in text order; a pair covers its first line up to the three
@@ -105,7 +132,8 @@ void find_hr(QStringView text, QList<HighlightRange> &out)
 void find_fence(QStringView text, QList<HighlightRange> &out)
 {
     qsizetype opening = -1;
-    for (qsizetype start = 0; start < text.size(); start = next_line_start(text, start)) {
+    for (qsizetype start = next_line_starting_with(text, 0, u'`'); start >= 0;
+         start = next_line_starting_with(text, start + 1, u'`')) {
         if (!text.sliced(start).startsWith(u"```"))
             continue;
         if (opening < 0) {

@@ -24,8 +24,12 @@ void EditorWindow::_on_text_change()
 
 void EditorWindow::_update_preview_now()
 {
+    // Colouring and conversion both take the whole text; taking it costs milliseconds in a
+    // long document, so the refresh takes it once for both.
+    _refresh_text = editor->text();
     _apply_highlight();
     const std::optional<QString> body = _render_html_body();
+    _refresh_text.reset();
     if (!body)
         return; // the previous preview stays
     preview->show_page(build_preview_page(*body));
@@ -34,5 +38,10 @@ void EditorWindow::_update_preview_now()
 
 std::optional<QString> EditorWindow::_render_html_body() const
 {
-    return convert_markdown(editor->text());
+    return convert_markdown(_window_text());
+}
+
+QString EditorWindow::_window_text() const
+{
+    return _refresh_text ? *_refresh_text : editor->text();
 }

@@ -15,5 +15,15 @@ public:
     explicit FallbackPreview(QWidget *parent = nullptr);
 
     QWidget *widget() override { return this; }
+    // Shows the page from its top, with no undo history, as setPlainText() would. While the
+    // pane still holds the previous page, only the part between the unchanged beginning and
+    // end is replaced: a refresh after a small edit changes a few lines of a long page.
     void show_page(const QString &page) override;
+
+private:
+    bool replace_changed_part(const QString &page);
+
+    QString _shown;             // the page the pane holds while `_intact`
+    bool _intact = false;       // no one has typed into the pane since it was shown
+    bool _showing = false;
 };

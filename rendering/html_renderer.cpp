@@ -218,10 +218,10 @@ int guarded(Step step) noexcept
 // except that every soft line break is written as a hard one.
 class HtmlRenderer final {
 public:
-    static std::optional<std::string> render(MdParseFunction parse, std::string_view markdown);
+    static bool render(MdParseFunction parse, std::string_view markdown, std::string &html);
 
 private:
-    explicit HtmlRenderer(std::size_t markdown_size);
+    HtmlRenderer(std::string &html, std::size_t markdown_size);
 
     void enter_block(MD_BLOCKTYPE type, const void *detail);
     void leave_block(MD_BLOCKTYPE type, const void *detail);
@@ -244,7 +244,7 @@ private:
     void start_line();
     void flush_raw_html();
 
-    std::string html;
+    std::string &html;
     // Raw HTML arrives in pieces split at line ends; the tag filter sees a whole run at once.
     std::string raw_html;
     // Inside an image only the text of its description is written, into the alt attribute.
@@ -256,7 +256,7 @@ private:
     std::size_t plain_text_end = std::string::npos;
 };
 
-std::optional<std::string> HtmlRenderer::render(MdParseFunction parse, std::string_view markdown)
+bool HtmlRenderer::render(MdParseFunction parse, std::string_view markdown, std::string &html)
 {
     std::string replaced;
     if (markdown.find('\0') != std::string_view::npos) {
@@ -264,8 +264,8 @@ std::optional<std::string> HtmlRenderer::render(MdParseFunction parse, std::stri
         markdown = replaced;
     }
     if (markdown.size() > std::numeric_limits<MD_SIZE>::max())
-        return std::nullopt;
-    HtmlRenderer renderer(markdown.size());
+        return false;
+    HtmlRenderer renderer(html, markdown.size());
     MD_PARSER parser{};
     parser.flags = MARKDOWN_FLAGS;
     parser.enter_block = [](MD_BLOCKTYPE type, void *detail, void *self) {
@@ -283,13 +283,15 @@ std::optional<std::string> HtmlRenderer::render(MdParseFunction parse, std::stri
     parser.text = [](MD_TEXTTYPE type, const MD_CHAR *text, MD_SIZE size, void *self) {
         return guarded([&] { static_cast<HtmlRenderer *>(self)->text(type, {text, size}); });
     };
-    if (parse(markdown.data(), static_cast<MD_SIZE>(markdown.size()), &parser, &renderer) != 0)
-        return std::nullopt;
-    return std::move(renderer.html);
+    return parse(markdown.data(), static_cast<MD_SIZE>(markdown.size()), &parser, &renderer) == 0;
 }
 
-HtmlRenderer::HtmlRenderer(std::size_t markdown_size)
+// A buffer used before keeps its memory: warm pages cost far less than the page faults of a
+// fresh one of several megabytes.
+HtmlRenderer::HtmlRenderer(std::string &html, std::size_t markdown_size)
+    : html(html)
 {
+    html.clear();
     html.reserve(2 * markdown_size);
 }
 
@@ -646,7 +648,15 @@ void HtmlRenderer::flush_raw_html()
 
 } // namespace
 
+bool render_html(MdParseFunction parse, std::string_view markdown, std::string &html)
+{
+    return HtmlRenderer::render(parse, markdown, html);
+}
+
 std::optional<std::string> render_html(MdParseFunction parse, std::string_view markdown)
 {
-    return HtmlRenderer::render(parse, markdown);
+    std::string html;
+    if (!render_html(parse, markdown, html))
+        return std::nullopt;
+    return html;
 }

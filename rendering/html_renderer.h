@@ -13,3 +13,7 @@ using MdParseFunction = int (*)(const MD_CHAR *text, MD_SIZE size, const MD_PARS
 // The HTML fragment of a UTF-8 Markdown text in GitHub's dialect, with a hard break for every
 // newline and GitHub's tag filter over raw HTML; nothing when the parser fails.
 std::optional<std::string> render_html(MdParseFunction parse, std::string_view markdown);
+
+// The same into `html`, whose content it replaces; false when the parser fails. A buffer kept
+// from one call to the next keeps its memory.
+bool render_html(MdParseFunction parse, std::string_view markdown, std::string &html);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QLibrary>
+#include <QStringEncoder>
 
 using namespace Qt::StringLiterals;
 
@@ -21,11 +22,23 @@ const MarkdownParser &markdown_parser()
     return parser;
 }
 
-// QString::toUtf8 writes a lone surrogate as '?'; the replacement character says what it is.
-QByteArray to_utf8(QStringView text)
+// Kept from one conversion to the next: a refresh converts a text about as long as the last
+// one, and writing into warm buffers spares the page faults of fresh multi-megabyte ones.
+struct ConversionBuffers {
+    QByteArray markdown;
+    std::string html;
+};
+
+ConversionBuffers &conversion_buffers()
 {
-    if (text.isValidUtf16())
-        return text.toUtf8();
+    static ConversionBuffers buffers;
+    return buffers;
+}
+
+// A lone surrogate becomes the replacement character, which says what it is (QString::toUtf8
+// would write '?').
+QString with_lone_surrogates_replaced(QStringView text)
+{
     QString repaired;
     repaired.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -37,7 +50,19 @@ QByteArray to_utf8(QStringView text)
             repaired += c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c;
         }
     }
-    return repaired.toUtf8();
+    return repaired;
+}
+
+void write_utf8(QStringView text, QByteArray &utf8)
+{
+    if (!text.isValidUtf16()) {
+        write_utf8(with_lone_surrogates_replaced(text), utf8);
+        return;
+    }
+    QStringEncoder encoder(QStringConverter::Utf8);
+    utf8.resize(encoder.requiredSpace(text.size()));
+    const char *end = encoder.appendToBuffer(utf8.data(), text);
+    utf8.truncate(end - utf8.constData());
 }
 
 } // namespace
@@ -55,12 +80,11 @@ std::optional<QString> convert_markdown(QStringView text)
     const MdParseFunction parse = markdown_parser().parse;
     if (!parse)
         return std::nullopt;
-    const QByteArray markdown = to_utf8(text);
-    const std::optional<std::string> html
-        = render_html(parse, std::string_view(markdown.constData(), markdown.size()));
-    if (!html)
+    ConversionBuffers &buffers = conversion_buffers();
+    write_utf8(text, buffers.markdown);
+    if (!render_html(parse, std::string_view(buffers.markdown.constData(), buffers.markdown.size()), buffers.html))
         return std::nullopt;
-    return QString::fromUtf8(html->data(), static_cast<qsizetype>(html->size()));
+    return QString::fromUtf8(buffers.html.data(), static_cast<qsizetype>(buffers.html.size()));
 }
 
 QString render_markdown(const QString &text)

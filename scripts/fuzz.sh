@@ -7,10 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
 build="$root/build-fuzz"
-if [[ ! -f $build/build.ninja ]]; then
-    cmake --preset fuzz -S "$root" >/dev/null
-fi
-cmake --build "$build" --target fuzz_targets
+"$root/scripts/build.sh" fuzz
 
 # The settings target writes a file per input; a file system in memory keeps it fast.
 if [[ -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in packaging/debian-packages.txt that are missing.
+# Installs the Debian packages listed in packaging/debian-packages.txt (or in the list
+# given as the argument) that are missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$root/packaging/debian-packages.txt")
+list=${1:-$root/packaging/debian-packages.txt}
+mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$list")
 
 missing=()
 for package in "${wanted[@]}"; do

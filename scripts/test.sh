@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test headless.
+# Installs what is missing, then builds and runs every test headless: the normal build and
+# its tests, the build with AddressSanitizer and UndefinedBehaviorSanitizer and its tests
+# (without the HTML view, which Chromium's own faults keep out of it), and each fuzz target
+# for 20 seconds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
-cd "$root/build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+
+"$root/scripts/build.sh" default
+ctest --preset default --parallel "$(nproc)"
+
+"$root/scripts/build.sh" asan-ubsan
+ctest --preset asan-ubsan --parallel "$(nproc)"
+
+"$root/scripts/fuzz.sh" 20

@@ -14,16 +14,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A text whose UTF-8 form is `megabytes` long or a line longer.
+// A text whose UTF-8 form is `megabytes` long, or up to a thousand lines longer.
 QString large_text(qsizetype megabytes, const QString &label)
 {
-    QString text;
-    for (qsizetype line = 0, bytes = 0; bytes < megabytes * 1024 * 1024; ++line) {
-        const QString next = u"%1 줄 — %2: 본문 텍스트 **굵게** `코드`\n"_s.arg(line).arg(label);
-        bytes += next.toUtf8().size();
-        text += next;
-    }
-    return text;
+    QString block;
+    for (int line = 0; line < 1000; ++line)
+        block += u"%1 줄 — %2: 본문 텍스트 **굵게** `코드`\n"_s.arg(line).arg(label);
+    const qsizetype block_bytes = block.toUtf8().size();
+    return block.repeated((megabytes * 1024 * 1024 + block_bytes - 1) / block_bytes);
 }
 
 } // namespace

@@ -60,14 +60,14 @@ public:
             _windows.append(new EditorWindow(_context, _document));
         for (int pass = 0; pass < 2; ++pass) {
             for (int i = 0; i < _count; ++i)
-                QTest::keyClicks(_windows[i]->editing_area(), u"창%1 "_s.arg(i));
+                QTest::keyClicks(_windows[i]->editing_area(), u"w%1 "_s.arg(i));
             _refreshed = QTest::qWaitFor([this] { return std::none_of(_windows.cbegin(), _windows.cend(), refresh_pending); },
                                          60000)
                 && _refreshed;
         }
         _typed_ok = std::all_of(_windows.cbegin(), _windows.cend(), [this](const QPointer<EditorWindow> &w) {
             const int i = int(_windows.indexOf(w));
-            return w && w->editing_area()->text().startsWith(u"창%1 창%1 ## 절 1"_s.arg(i));
+            return w && w->editing_area()->text().startsWith(u"w%1 w%1 ## 절 1"_s.arg(i));
         });
         QList<QPointer<EditorWindow>> order = _windows;
         std::shuffle(order.begin(), order.end(), _random);
@@ -141,6 +141,7 @@ int main(int argc, char *argv[])
             && (churn.typed_ok() || fail("a window lost what was typed into it"))
             && ((EditorWindow::instances().isEmpty() && churn.all_gone()) || fail("a window outlived its close"))
             && (dialogs.answers.isEmpty() || fail("a close asked no question"));
+        dialogs.shown.clear();
         std::fprintf(stderr, "round %d: %d windows opened and closed, heap in use %.1f MB\n", round, windows,
                      heap_in_use_mb());
     }

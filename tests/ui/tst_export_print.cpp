@@ -207,6 +207,39 @@ private Q_SLOTS:
         }
     }
 
+    // The title is the file's name: whatever it holds shows as text and opens no element.
+    void a_file_name_cannot_add_markup_data()
+    {
+        QTest::addColumn<QString>("file_name");
+        QTest::addColumn<QString>("title_element");
+        QTest::newRow("a tag with a handler")
+            << u"<img src=x onerror=alert(1)>.md"_s << u"<title>&lt;img src=x onerror=alert(1)&gt;.md</title>"_s;
+        QTest::newRow("a script element") << u"<script>alert(1)<!--.md"_s
+                                          << u"<title>&lt;script&gt;alert(1)&lt;!--.md</title>"_s;
+        QTest::newRow("a character reference") << u"&lt;b&gt; &amp; 보고서.md"_s
+                                               << u"<title>&amp;lt;b&amp;gt; &amp;amp; 보고서.md</title>"_s;
+        QTest::newRow("quotes and a comment") << u"\"'<!--.md"_s << u"<title>\"'&lt;!--.md</title>"_s;
+    }
+
+    void a_file_name_cannot_add_markup()
+    {
+        QFETCH(QString, file_name);
+        QFETCH(QString, title_element);
+        QTemporaryDir folder;
+        EditorWindow *window = open_window(folder, file_name, u"본문"_s);
+        QVERIFY(window);
+        const QString path = folder.filePath(u"out.html"_s);
+        dialogs.chosen_files.enqueue(path);
+
+        export_from_menu(window);
+
+        const QString page = QString::fromUtf8(read_bytes(path));
+        QCOMPARE(page.count(u"<title>"_s), 1);
+        QVERIFY2(page.contains(title_element), qPrintable(page.section(u'\n', 4, 4)));
+        QCOMPARE(page.count(u"<script"_s), 0);
+        QCOMPARE(page.count(u"<img"_s), 0);
+    }
+
     void export_replaces_an_existing_file()
     {
         QTemporaryDir folder;
@@ -343,6 +376,29 @@ private Q_SLOTS:
         files_after.sort();
         printed.sort();
         QCOMPARE(files_after, printed);
+    }
+
+    // The page is opened by a URL that names it, whatever the temporary folder's name holds.
+    void print_opens_its_page_from_any_temporary_folder()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("the temporary folder is taken from TMPDIR on Unix only");
+#endif
+        QTemporaryDir folder;
+        EditorWindow *window = open_window(folder);
+        QVERIFY(window);
+        retype(window, u"# 인쇄"_s);
+        const QString temporary = folder.filePath(u"임시 #1 ?x=%25 폴더"_s);
+        QVERIFY(QDir().mkpath(temporary));
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+
+        window->print_document();
+
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(opened_urls.size(), 1);
+        const QFileInfo page(file_named_by(opened_urls[0]));
+        QCOMPARE(page.absolutePath(), temporary);
+        QCOMPARE(read_bytes(page.filePath()), expected_page(u"제목 없음"_s, u"<h1>인쇄</h1>\n"_s));
     }
 
     void print_failure_data()

@@ -2,11 +2,15 @@
 #include "test_support.h"
 
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+
+#include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +23,53 @@ QTextCharFormat colour(const char16_t *foreground, const char16_t *background = 
     if (background)
         format.setBackground(QColor(QString::fromUtf16(background)));
     return format;
+}
+
+const QStringList TAGS = {u"low"_s, u"middle"_s, u"high"_s};
+
+// Three styles that overlap in every attribute, one of them changing the font size, so
+// that a missed repaint also shows in the layout.
+void define_styles(StyleLayer &layer)
+{
+    QTextCharFormat low = colour(u"#100000", u"#eeeeee");
+    low.setFontPointSize(18);
+    QTextCharFormat high = colour(u"#000010");
+    high.setFontUnderline(true);
+    layer.define_style(TAGS[0], low);
+    layer.define_style(TAGS[1], colour(u"#001000"));
+    layer.define_style(TAGS[2], high);
+}
+
+QList<StyleSpan> random_spans(QRandomGenerator &random, qsizetype length)
+{
+    QList<qsizetype> edges;
+    for (int i = 0; i < 12; ++i)
+        edges.append(random.bounded(length + 1));
+    std::sort(edges.begin(), edges.end());
+    QList<StyleSpan> spans;
+    for (qsizetype i = 0; i + 1 < edges.size(); i += 2) {
+        if (edges[i] < edges[i + 1])
+            spans.append({edges[i], edges[i + 1]});
+    }
+    return spans;
+}
+
+// Where the painted formats of `document` differ from those a fresh layer paints over a copy
+// of it with the same ranges; empty when they agree.
+QString difference_from_full_pass(const QTextDocument &document, const StyleLayer &layer)
+{
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    StyleLayer full(copy.get());
+    define_styles(full);
+    QList<StyleRanges> ranges;
+    for (const QString &tag : TAGS)
+        ranges.append({tag, layer.ranges(tag)});
+    full.replace_ranges(ranges);
+    for (int position = 0; position < document.characterCount() - 1; ++position) {
+        if (painted_format(document, position) != painted_format(*copy, position))
+            return u"position %1 of %2"_s.arg(position).arg(document.toPlainText());
+    }
+    return {};
 }
 
 } // namespace
@@ -135,6 +186,52 @@ private Q_SLOTS:
         layer.clear_style(u"mark"_s);
         QVERIFY(layer.ranges(u"mark"_s).isEmpty());
         QVERIFY(painted_format(document, 8).isEmpty());
+    }
+
+    // Only blocks whose formats change are painted again, after new ranges and after edits
+    // that move them; what shows must be what painting every block gives.
+    void repainting_changed_blocks_equals_a_full_pass_data()
+    {
+        QTest::addColumn<QString>("edits");
+        QTest::newRow("new ranges only") << u"none"_s;
+        QTest::newRow("typing inside lines") << u"typing"_s;
+        QTest::newRow("line breaks added and joined") << u"lines"_s;
+        QTest::newRow("selections across blocks replaced") << u"selections"_s;
+    }
+
+    void repainting_changed_blocks_equals_a_full_pass()
+    {
+        QFETCH(QString, edits);
+        QRandomGenerator random(0x7E57);
+        QPlainTextEdit editor;
+        editor.resize(300, 200);
+        editor.setPlainText(u"short\nline two is a little longer\n\nfourth\nfifth line\nsix\nseven\neight"_s
+                                .repeated(3));
+        editor.show();
+        QTextDocument &document = *editor.document();
+        StyleLayer layer(&document);
+        define_styles(layer);
+        for (int step = 0; step < 60; ++step) {
+            const int length = document.characterCount() - 1;
+            if (edits == u"none" || step % 3 == 0) {
+                QList<StyleRanges> ranges;
+                for (const QString &tag : TAGS)
+                    ranges.append({tag, random_spans(random, length)});
+                layer.replace_ranges(ranges);
+            } else {
+                QTextCursor cursor(&document);
+                const int position = int(random.bounded(length + 1));
+                cursor.setPosition(position);
+                if (edits == u"selections")
+                    cursor.setPosition(std::min(length, position + int(random.bounded(30))), QTextCursor::KeepAnchor);
+                else if (edits == u"lines" && step % 2 == 0 && position < length)
+                    cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+                cursor.insertText(edits == u"lines" ? u"\n"_s : u"ab"_s);
+            }
+            QCoreApplication::processEvents(); // lays out and paints the visible blocks
+            const QString difference = difference_from_full_pass(document, layer);
+            QVERIFY2(difference.isEmpty(), qPrintable(u"step %1: %2"_s.arg(step).arg(difference)));
+        }
     }
 
     void painting_leaves_text_undo_and_flag_alone()

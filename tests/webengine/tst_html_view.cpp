@@ -6,10 +6,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +29,34 @@ public:
 
 public Q_SLOTS:
     void open(const QUrl &url) { opened << url; }
+};
+
+// Counts the connections made to it and drops each at once, so that a page asking for
+// something from it still finishes loading.
+class CountingServer final : public QTcpServer
+{
+public:
+    int connections = 0;
+
+    CountingServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                ++connections;
+                socket->abort();
+                socket->deleteLater();
+            }
+        });
+    }
+};
+
+// Sees the requests of one page that the preview's own interceptor has let through.
+class RequestRecorder final : public QWebEngineUrlRequestInterceptor
+{
+public:
+    QList<QUrl> passed;
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override { passed << info.requestUrl(); }
 };
 
 QString page_text(QWebEngineView *view)
@@ -45,6 +76,25 @@ void run_in_page(QWebEngineView *view, const QString &script)
     view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
 
+// Clicks the middle of the first element that `selector` names, with the mouse, as a user
+// would: the browser acts on some clicks only when a person made them.
+bool click_element(QWebEngineView *view, const QString &selector)
+{
+    QVariantList middle;
+    bool done = false;
+    const QString script = u"(() => { const r = document.querySelector('%1').getBoundingClientRect();"
+                           u" return [r.left + r.width / 2, r.top + r.height / 2]; })()"_s.arg(selector);
+    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &result) {
+        middle = result.toList();
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000) || middle.size() != 2 || !view->focusProxy())
+        return false;
+    const QPoint point(qRound(middle[0].toDouble()), qRound(middle[1].toDouble()));
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, point);
+    return true;
+}
+
 } // namespace
 
 class TestHtmlView : public QObject
@@ -55,13 +105,14 @@ class TestHtmlView : public QObject
     ScriptedDialogs dialogs;
     AppContext context;
 
-    // A window showing `text`, once its page has loaded.
-    QWebEngineView *show_document(const QString &text)
+    // A window showing `text`, once its page has loaded; `recorder` sees its requests.
+    QWebEngineView *show_document(const QString &text, RequestRecorder *recorder = nullptr)
     {
         auto *window = new EditorWindow(context);
         auto *view = qobject_cast<QWebEngineView *>(window->preview_pane()->widget());
         if (!view)
             return nullptr;
+        view->page()->setUrlRequestInterceptor(recorder);
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         QTextCursor cursor(window->editing_area()->document());
         cursor.select(QTextCursor::Document);
@@ -100,39 +151,120 @@ private Q_SLOTS:
         QVERIFY(page_text(view).trimmed().endsWith(u"마지막 문단"_s));
     }
 
+    void scripts_do_not_run_data()
+    {
+        QTest::addColumn<QString>("markup");
+        const QString change = u"document.title='ran'; document.body.textContent='바뀜'"_s;
+        QTest::newRow("script element") << u"<script>%1</script>"_s.arg(change);
+        QTest::newRow("script element in capitals") << u"<SCRIPT>%1</SCRIPT>"_s.arg(change);
+        QTest::newRow("handler of a broken image") << u"<img src=\"missing.png\" onerror=\"%1\">"_s.arg(change);
+        QTest::newRow("handler of an SVG image") << u"<svg onload=\"%1\"></svg>"_s.arg(change);
+        QTest::newRow("script inside SVG") << u"<svg><script>%1</script></svg>"_s.arg(change);
+    }
+
     void scripts_do_not_run()
     {
-        QWebEngineView *view = show_document(u"<script>document.title = 'ran';</script>\n\n본문"_s);
+        QFETCH(QString, markup);
+        QWebEngineView *view = show_document(markup + u"\n\n본문"_s);
         QVERIFY(view);
-        QTest::qWait(200);
+        QTest::qWait(300);
         QVERIFY(view->title() != u"ran"_s);
+        QVERIFY(page_text(view).contains(u"본문"_s));
+    }
+
+    // {http} and {https} stand for a local server over http and over https.
+    void nothing_is_fetched_from_outside_data()
+    {
+        QTest::addColumn<QString>("markup");
+        QTest::newRow("image in Markdown") << u"![그림]({http}/image.png)"_s;
+        QTest::newRow("raw image") << u"<img src=\"{http}/image.png\">"_s;
+        QTest::newRow("image set over https") << u"<img srcset=\"{https}/small.png 1x, {https}/large.png 2x\">"_s;
+        QTest::newRow("style sheet over https") << u"<link rel=\"stylesheet\" href=\"{https}/style.css\">"_s;
+        QTest::newRow("preconnect over https") << u"<link rel=\"preconnect\" href=\"{https}\">"_s;
+        QTest::newRow("prefetch") << u"<link rel=\"prefetch\" href=\"{http}/next.html\">"_s;
+        QTest::newRow("frame") << u"<iframe src=\"{http}/frame.html\"></iframe>"_s;
+        QTest::newRow("object") << u"<object data=\"{http}/object.html\"></object>"_s;
+        QTest::newRow("video with a poster") << u"<video src=\"{http}/movie.mp4\" poster=\"{http}/poster.png\" autoplay></video>"_s;
+        QTest::newRow("background in a style attribute")
+            << u"<div style=\"background-image: url({http}/back.png)\">배경</div>"_s;
+        QTest::newRow("image inside SVG") << u"<svg><image href=\"{http}/svg.png\" width=\"9\" height=\"9\"/></svg>"_s;
+        QTest::newRow("refresh to another address") << u"<meta http-equiv=\"refresh\" content=\"0; url={http}/away.html\">"_s;
     }
 
     void nothing_is_fetched_from_outside()
     {
-        QTcpServer server;
+        QFETCH(QString, markup);
+        CountingServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
-        const QString base = u"http://127.0.0.1:%1"_s.arg(server.serverPort());
-        QWebEngineView *view = show_document(u"![그림](%1/image.png)\n\n<link rel=\"stylesheet\" href=\"%1/style.css\">\n"
-                                             u"<iframe src=\"%1/frame.html\"></iframe>"_s.arg(base));
-        QVERIFY(view);
-        QTest::qWait(500);
-        QVERIFY(!server.hasPendingConnections());
-    }
-
-    void a_clicked_link_opens_in_the_browser()
-    {
-        BrowserStandIn browser;
-        QDesktopServices::setUrlHandler(u"https"_s, &browser, "open");
-        QWebEngineView *view = show_document(u"[바깥](https://example.org/page)"_s);
+        const QString address = u"127.0.0.1:%1"_s.arg(server.serverPort());
+        RequestRecorder recorder;
+        markup.replace(u"{http}"_s, u"http://"_s + address).replace(u"{https}"_s, u"https://"_s + address);
+        QWebEngineView *view = show_document(markup + u"\n\n본문"_s, &recorder);
         QVERIFY(view);
         const QUrl shown = view->url();
-        run_in_page(view, u"document.querySelector('a').click();"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(browser.opened.size(), 1, 10000);
-        QCOMPARE(browser.opened.first(), QUrl(u"https://example.org/page"_s));
-        QTest::qWait(200);
+        QTest::qWait(500);
+        view->page()->setUrlRequestInterceptor(nullptr);
+        QCOMPARE(server.connections, 0);
+        for (const QUrl &url : std::as_const(recorder.passed))
+            QVERIFY2(url.scheme() == shown.scheme(), qPrintable(url.toString()));
         QCOMPARE(view->url(), shown);
-        QDesktopServices::unsetUrlHandler(u"https"_s);
+        QVERIFY(page_text(view).contains(u"본문"_s));
+    }
+
+    // A click hands web and mail links to the browser, and nothing else leaves the page.
+    void the_preview_stays_on_the_document_data()
+    {
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<QString>("clicked"); // the element clicked; empty when the page acts alone
+        QTest::addColumn<QString>("opened");  // what the browser is given; empty for nothing
+        const QString link = u"a"_s;
+        QTest::newRow("web link") << u"[바깥](https://example.org/page)"_s << link << u"https://example.org/page"_s;
+        QTest::newRow("mail link") << u"[메일](mailto:kim@example.org)"_s << link << u"mailto:kim@example.org"_s;
+        QTest::newRow("web link for a new window")
+            << u"<a href=\"https://example.org/new\" target=\"_blank\">새 창</a>"_s << link << QString();
+        QTest::newRow("local file link") << u"[파일](file:///etc/hostname)"_s << link << QString();
+        QTest::newRow("script link") << u"<a href=\"javascript:document.title='ran'\">스크립트</a>"_s << link
+                                     << QString();
+        QTest::newRow("relative link") << u"[다른 문서](other.md)"_s << link << QString();
+        QTest::newRow("link to another preview page") << u"[미리보기](tolvane-preview:elsewhere)"_s << link
+                                                      << QString();
+        QTest::newRow("link within the page") << u"[아래로](#end)\n\n<a id=\"end\">끝</a>"_s << link << QString();
+        QTest::newRow("form sent by its button")
+            << u"<form action=\"https://example.org/form\"><button>보내기</button></form>"_s << u"button"_s
+            << QString();
+        QTest::newRow("refresh to another preview page")
+            << u"<meta http-equiv=\"refresh\" content=\"0; url=tolvane-preview:elsewhere\">"_s << QString()
+            << QString();
+    }
+
+    void the_preview_stays_on_the_document()
+    {
+        QFETCH(QString, markup);
+        QFETCH(QString, clicked);
+        QFETCH(QString, opened);
+        BrowserStandIn browser;
+        const QStringList schemes = {u"http"_s, u"https"_s, u"mailto"_s, u"file"_s};
+        for (const QString &scheme : schemes)
+            QDesktopServices::setUrlHandler(scheme, &browser, "open");
+        const auto restore_handlers = qScopeGuard([&] {
+            for (const QString &scheme : schemes)
+                QDesktopServices::unsetUrlHandler(scheme);
+        });
+        QWebEngineView *view = show_document(markup + u"\n\n본문"_s);
+        QVERIFY(view);
+        const QUrl shown = view->url();
+        if (!clicked.isEmpty())
+            QVERIFY(click_element(view, clicked));
+        if (opened.isEmpty()) {
+            QTest::qWait(500);
+            QCOMPARE(browser.opened, QList<QUrl>());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(browser.opened, QList<QUrl>{QUrl(opened)}, 10000);
+        }
+        QTest::qWait(200);
+        QCOMPARE(view->url().adjusted(QUrl::RemoveFragment), shown);
+        QVERIFY(page_text(view).contains(u"본문"_s));
+        QVERIFY(view->title() != u"ran"_s);
     }
 
     void the_scroll_position_survives_a_refresh()

@@ -1,0 +1,86 @@
+#include "bench/window_support.h"
+
+#include "app/editor_window.h"
+#include "bench/markdown_corpus.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+RefreshClock::RefreshClock(EditorWindow *window)
+{
+    for (QTimer *timer : window->findChildren<QTimer *>(Qt::FindDirectChildrenOnly)) {
+        if (timer->isSingleShot() && timer->interval() == 200)
+            timer->installEventFilter(this);
+    }
+    connect(window, &EditorWindow::refreshed, this, [this] {
+        _refresh_time = _clock.nsecsElapsed();
+        ++_refreshes;
+        if (_loop)
+            _loop->quit();
+    });
+}
+
+qint64 RefreshClock::wait_for_refresh()
+{
+    const int before = _refreshes;
+    QEventLoop loop;
+    _loop = &loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(60'000);
+    loop.exec();
+    _loop = nullptr;
+    if (_refreshes == before)
+        qFatal("no refresh came within a minute");
+    return _refresh_time;
+}
+
+bool RefreshClock::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Timer)
+        _clock.start();
+    return QObject::eventFilter(watched, event);
+}
+
+qint64 process_posted_events()
+{
+    QElapsedTimer clock;
+    clock.start();
+    QCoreApplication::processEvents();
+    return clock.nsecsElapsed();
+}
+
+double milliseconds(qint64 nanoseconds)
+{
+    return double(nanoseconds) / 1e6;
+}
+
+double Statistics::median() const
+{
+    if (samples.empty())
+        return 0;
+    std::vector<double> sorted = samples;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
+}
+
+double Statistics::max() const
+{
+    return samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end());
+}
+
+QString write_document_file(const QString &folder, qsizetype size)
+{
+    QFile file(QDir(folder).filePath(u"document-%1.md"_s.arg(size)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(benchmark_document(size).toUtf8()) < 0)
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    return file.fileName();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/dialogs.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <vector>
+
+class EditorWindow;
+class QEventLoop;
+
+// Nothing in the benchmarks asks a question; should one come, it is declined.
+class DecliningDialogs final : public Dialogs
+{
+public:
+    void information(QWidget *, const QString &, const QString &) override {}
+    void warning(QWidget *, const QString &, const QString &) override {}
+    void error(QWidget *, const QString &, const QString &) override {}
+    bool ask_yes_no(QWidget *, const QString &, const QString &) override { return false; }
+    Answer ask_yes_no_cancel(QWidget *, const QString &, const QString &) override { return Answer::No; }
+    std::optional<QString> open_file_name(QWidget *, const QList<FileFilter> &) override { return {}; }
+    std::optional<QString> save_file_name(QWidget *, const QList<FileFilter> &, const QString &,
+                                          const QString &) override
+    {
+        return {};
+    }
+};
+
+// Times a window's refreshes as a user meets them: from the firing of its refresh timer
+// (the window's single-shot 200 ms timer) to its `refreshed` signal.
+class RefreshClock final : public QObject
+{
+public:
+    explicit RefreshClock(EditorWindow *window);
+
+    // Waits for the next refresh (the idle 200 ms are not counted) and gives its time in ns.
+    qint64 wait_for_refresh();
+    int refreshes() const { return _refreshes; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QElapsedTimer _clock;
+    QEventLoop *_loop = nullptr;
+    qint64 _refresh_time = 0;
+    int _refreshes = 0;
+};
+
+// Runs the posted events (painting among them) and gives how long they took, in ns.
+qint64 process_posted_events();
+
+double milliseconds(qint64 nanoseconds);
+
+struct Statistics {
+    std::vector<double> samples;
+
+    void add(double value) { samples.push_back(value); }
+    double median() const;
+    double max() const;
+};
+
+// Writes the benchmark document of `size` bytes as a UTF-8 file into `folder`.
+QString write_document_file(const QString &folder, qsizetype size);
