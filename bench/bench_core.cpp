@@ -5,6 +5,7 @@
 #include "rendering/preview_page.h"
 
 #include <benchmark/benchmark.h>
+#include <md4c.h>
 
 namespace {
 
@@ -31,6 +32,22 @@ void BM_conversion(benchmark::State &state)
     set_document_counters(state, text);
 }
 
+// md4c's parser with callbacks that do nothing: the floor under any conversion built on it.
+void BM_md4c_parse_alone(benchmark::State &state)
+{
+    const QByteArray markdown = benchmark_document(state.range(0)).toUtf8();
+    MD_PARSER parser{};
+    parser.flags = MD_DIALECT_GITHUB;
+    parser.enter_block = [](MD_BLOCKTYPE, void *, void *) { return 0; };
+    parser.leave_block = [](MD_BLOCKTYPE, void *, void *) { return 0; };
+    parser.enter_span = [](MD_SPANTYPE, void *, void *) { return 0; };
+    parser.leave_span = [](MD_SPANTYPE, void *, void *) { return 0; };
+    parser.text = [](MD_TEXTTYPE, const MD_CHAR *, MD_SIZE, void *) { return 0; };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(md_parse(markdown.constData(), MD_SIZE(markdown.size()), &parser, nullptr));
+    state.SetBytesProcessed(qint64(state.iterations()) * state.range(0));
+}
+
 void BM_page_building(benchmark::State &state)
 {
     const QString &text = benchmark_document(state.range(0));
@@ -50,4 +67,5 @@ void document_sizes(benchmark::internal::Benchmark *benchmark)
 
 BENCHMARK(BM_rule_matching)->Apply(document_sizes);
 BENCHMARK(BM_conversion)->Apply(document_sizes);
+BENCHMARK(BM_md4c_parse_alone)->Apply(document_sizes);
 BENCHMARK(BM_page_building)->Apply(document_sizes);

@@ -63,12 +63,14 @@ def report(results, python, views):
             f"{document['re_mean_ms'] / rules['real_time']:.1f}x",
             f"{int(rules['ranges']):,} / {document['re_ranges']:,}",
             ms(conversion["real_time"]),
+            ms(results[("md4c_parse_alone", size)]["real_time"]),
             ms(document["markdown_mean_ms"]),
             f"{document['markdown_mean_ms'] / conversion['real_time']:.0f}x",
         ])
     sections.append("### Against the Python references (same documents, same run)\n\n" + table(
         ["document", "characters", "rules (ms)", "Python re (ms)", "ratio",
-         "ranges (ours / re)", "conversion (ms)", "Python-Markdown (ms)", "ratio"], rows))
+         "ranges (ours / re)", "conversion (ms)", "of it md4c's parser alone (ms)",
+         "Python-Markdown (ms)", "ratio"], rows))
 
     rows = []
     for size, label in SIZES.items():

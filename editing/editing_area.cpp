@@ -4,6 +4,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -82,6 +83,10 @@ void EditingArea::dropEvent(QDropEvent *event)
 QString EditingArea::text() const
 {
     QString text = document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
+    // Every character written, the separators replaced: a loop the compiler vectorises,
+    // where QString::replace takes several times as long on a text of megabytes.
+    char16_t *const characters = reinterpret_cast<char16_t *>(text.data());
+    std::transform(characters, characters + text.size(), characters,
+                   [](char16_t c) { return c == QChar::ParagraphSeparator ? u'\n' : c; });
     return text;
 }

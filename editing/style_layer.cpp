@@ -11,6 +11,11 @@ namespace {
 // walked to.
 constexpr int BLOCK_WALK_LIMIT = 32;
 
+// Changed blocks closer than this many characters are marked dirty together: each marking
+// costs the document layout a lookup and a repaint request, while a block marked needlessly
+// costs it nothing until it is shown.
+constexpr qsizetype DIRTY_RUN_GAP = 4096;
+
 bool by_start(const StyleSpan &a, const StyleSpan &b)
 {
     return a.start < b.start;
@@ -135,8 +140,8 @@ void StyleLayer::set_spans(Style &style, std::vector<StyleSpan> spans, std::vect
 
 // Paints every block that a dirty range touches, in document order, so that the search for
 // each style's first covering range goes forward from block to block. Blocks whose formats
-// changed are then marked dirty in contiguous runs, for the document layout to lay them out
-// again when it shows them.
+// changed are then marked dirty in runs, for the document layout to lay them out again when
+// it shows them.
 void StyleLayer::repaint(std::vector<StyleSpan> dirty)
 {
     std::sort(dirty.begin(), dirty.end(), by_start);
@@ -170,7 +175,7 @@ void StyleLayer::repaint(std::vector<StyleSpan> dirty)
         }
         for (; block.isValid() && block_position < span.end; block = block.next()) {
             if (paint_block(block, block_position, next_span)) {
-                if (run_start >= 0 && run_end != block_position)
+                if (run_start >= 0 && block_position - run_end > DIRTY_RUN_GAP)
                     flush_run();
                 if (run_start < 0)
                     run_start = block_position;

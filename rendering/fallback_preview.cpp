@@ -73,12 +73,14 @@ void FallbackPreview::show_page(const QString &page)
 {
     setReadOnly(false);
     _showing = true;
-    if (!replace_changed_part(page)) {
+    // A part replaced was checked; the rest is the previous page's, which kept its positions.
+    const bool replaced = replace_changed_part(page);
+    if (!replaced) {
         // The document's own setPlainText: the widget's would also reformat every character.
         document()->setPlainText(page);
     }
     _showing = false;
-    _intact = keeps_positions(page);
+    _intact = replaced || keeps_positions(page);
     _shown = _intact ? page : QString();
     setTextCursor(QTextCursor(document()));
     verticalScrollBar()->setValue(0);

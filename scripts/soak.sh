@@ -67,8 +67,7 @@ windows() {
         done
     fi
     if [[ -x $root/build-asan/bin/window_churn ]]; then
-        ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" \
-            "$root/build-asan/bin/window_churn" 20 "$rounds" 1000000 2>"$work/asan.log" \
+        ASAN_OPTIONS=detect_leaks=1 "$root/build-asan/bin/window_churn" 20 "$rounds" 1000000 2>"$work/asan.log" \
             && echo "LeakSanitizer: $((20 * rounds)) windows opened and closed, no leak, exit status 0" \
             || { cat "$work/asan.log" >&2; exit 1; }
     fi

@@ -8,7 +8,6 @@
 #include "test_support.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -21,20 +20,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString large_document(qsizetype bytes)
+// A document of at least `bytes` bytes in UTF-8.
+QByteArray large_document(qsizetype bytes)
 {
-    QString text;
+    QByteArray text;
     for (int section = 1; text.size() < bytes; ++section)
         text += u"## 절 %1\n\n**굵게**, *기울임*, `코드`와 [링크](https://example.org) 가 있는 문단.\n\n"
-                u"- 항목 하나\n- 항목 둘\n\n> 인용문\n\n"_s.arg(section);
+                u"- 항목 하나\n- 항목 둘\n\n> 인용문\n\n"_s.arg(section).toUtf8();
     return text;
-}
-
-bool write_file(const QString &path, const QString &text)
-{
-    QFile file(path);
-    const QByteArray bytes = text.toUtf8();
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 bool fail(const char *reason)
@@ -121,7 +114,7 @@ int main(int argc, char *argv[])
 
     QTemporaryDir folder;
     const QString document = folder.filePath(u"large.md"_s);
-    if (!folder.isValid() || !write_file(document, large_document(arguments[3].toLongLong()))) {
+    if (!folder.isValid() || !write_bytes(document, large_document(arguments[3].toLongLong()))) {
         fail("cannot write the document");
         return 1;
     }

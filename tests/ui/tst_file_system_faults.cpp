@@ -195,6 +195,32 @@ private Q_SLOTS:
         QVERIFY(!window->modified());
     }
 
+    // A full disk stops the settings from being written, silently, and leaves the old file whole.
+    void the_settings_file_on_a_full_file_system()
+    {
+        const QString mount_point = folder.filePath(u"full home"_s);
+        QVERIFY(QDir().mkpath(mount_point));
+        const SmallDisk disk(mount_point);
+        QVERIFY(disk.mounted());
+        AppContext full_home = context;
+        full_home.settings = settings_paths_in(mount_point);
+        QVERIFY(QDir().mkpath(full_home.settings.CONFIG_DIR));
+        // Other members make the next file larger than the room that is left.
+        const QByteArray settings = "{\"theme\":\"" + QByteArray(2000, 't') + "\",\"recent_files\":[]}";
+        QVERIFY(write_bytes(full_home.settings.CONFIG_FILE, settings));
+        QVERIFY(disk.fill_leaving(0));
+        const QString document = folder.filePath(u"문서.md"_s);
+        QVERIFY(write_bytes(document, "# 글\n"));
+
+        EditorWindow *window = open_refreshed_window(full_home, document);
+
+        QCOMPARE(window->status_text(), u"열림: "_s + document);
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(read_bytes(full_home.settings.CONFIG_FILE), settings);
+        QCOMPARE(QDir(full_home.settings.CONFIG_DIR).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"config.json"_s});
+    }
+
     void saving_onto_a_read_only_file_system()
     {
         const QString mount_point = folder.filePath(u"read-only"_s);

@@ -29,11 +29,10 @@ private Q_SLOTS:
     void twenty_windows_with_large_documents()
     {
         QProcess churn;
-        churn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         churn.start(CHURN, {u"20"_s, u"1"_s, QString::number(1'000'000)});
         QVERIFY(churn.waitForFinished(240'000));
-        QCOMPARE(churn.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(churn.exitCode(), 0);
+        const QByteArray said = churn.readAllStandardError();
+        QVERIFY2(churn.exitStatus() == QProcess::NormalExit && churn.exitCode() == 0, said.constData());
     }
 };
 
