@@ -20,9 +20,9 @@ inline constexpr FontSpec DEFAULT_FONT{u"Consolas", 12};
 // punctuation next to Hangul (a table's "|", a list's "-") in its own shapes.
 inline const QStringList KOREAN_MONOSPACE_FALLBACKS = {QStringLiteral("D2Coding"), QStringLiteral("NanumGothicCoding")};
 
-inline QFont make_font(FontSpec spec, QFont::StyleHint hint, const QStringList &fallbacks = {})
+inline QFont make_font(FontSpec font_spec, QFont::StyleHint hint, const QStringList &fallbacks = {})
 {
-    QFont font(QString::fromUtf16(spec.family), spec.point_size);
+    QFont font(QString::fromUtf16(font_spec.family), font_spec.point_size);
     font.setFamilies(QStringList{font.family()} + fallbacks);
     font.setStyleHint(hint);
     return font;

@@ -139,9 +139,9 @@ void EditorWindow::_run(const Command &command)
 void EditorWindow::_build_menu()
 {
     auto *bar = new QMenuBar(this);
-    for (const MenuSpec &spec : _command_menus()) {
-        auto *menu = new QMenu(spec.title, bar);
-        for (const MenuItem &item : spec.items) {
+    for (const MenuSpec &menu_spec : _command_menus()) {
+        auto *menu = new QMenu(menu_spec.title, bar);
+        for (const MenuItem &item : menu_spec.items) {
             switch (item.kind) {
             case MenuItem::Kind::Separator:
                 menu->addSeparator();
