@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -105,7 +106,7 @@ private:
     void _build_preview(QWidget *frame);
     void _on_text_change();
     void _update_preview_now();
-    std::optional<QString> _render_html_body() const;
+    std::optional<QByteArray> _render_html_body() const; // UTF-8
     QString _window_text() const; // the text a running refresh took, else the editing area's
 
     // rendering/editor_window_export.cpp

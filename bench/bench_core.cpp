@@ -51,10 +51,10 @@ void BM_md4c_parse_alone(benchmark::State &state)
 void BM_page_building(benchmark::State &state)
 {
     const QString &text = benchmark_document(state.range(0));
-    const QString body = render_markdown(text);
+    const QByteArray body = render_markdown(text).toUtf8();
     for (auto _ : state)
         benchmark::DoNotOptimize(build_preview_page(body));
-    state.counters["page_characters"] = double(build_preview_page(body).size());
+    state.counters["page_bytes"] = double(build_preview_page(body).size());
     set_document_counters(state, text);
 }
 

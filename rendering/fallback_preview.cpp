@@ -23,32 +23,49 @@ bool keeps_positions(QStringView text)
 }
 
 // Compared a chunk at a time with memcmp, which is many times faster than a loop over
-// characters on the long equal stretches of two pages.
-constexpr qsizetype CHUNK = 256;
+// bytes on the long equal stretches of two pages.
+constexpr qsizetype CHUNK = 512;
 
-qsizetype common_prefix(QStringView a, QStringView b)
+qsizetype common_prefix(QByteArrayView a, QByteArrayView b)
 {
     const qsizetype length = std::min(a.size(), b.size());
     qsizetype equal = 0;
-    while (equal + CHUNK <= length && std::memcmp(a.data() + equal, b.data() + equal, CHUNK * sizeof(QChar)) == 0)
+    while (equal + CHUNK <= length && std::memcmp(a.data() + equal, b.data() + equal, CHUNK) == 0)
         equal += CHUNK;
     while (equal < length && a[equal] == b[equal])
         ++equal;
     return equal;
 }
 
-qsizetype common_suffix(QStringView a, QStringView b)
+qsizetype common_suffix(QByteArrayView a, QByteArrayView b)
 {
     const qsizetype length = std::min(a.size(), b.size());
-    const QChar *a_end = a.data() + a.size();
-    const QChar *b_end = b.data() + b.size();
+    const char *a_end = a.data() + a.size();
+    const char *b_end = b.data() + b.size();
     qsizetype equal = 0;
-    while (equal + CHUNK <= length
-           && std::memcmp(a_end - equal - CHUNK, b_end - equal - CHUNK, CHUNK * sizeof(QChar)) == 0)
+    while (equal + CHUNK <= length && std::memcmp(a_end - equal - CHUNK, b_end - equal - CHUNK, CHUNK) == 0)
         equal += CHUNK;
     while (equal < length && a_end[-equal - 1] == b_end[-equal - 1])
         ++equal;
     return equal;
+}
+
+bool is_continuation_byte(QByteArrayView utf8, qsizetype at)
+{
+    return at < utf8.size() && (static_cast<uchar>(utf8[at]) & 0xC0) == 0x80;
+}
+
+// The length in UTF-16 units of valid UTF-8: one unit per character, two for the characters
+// of four bytes. A loop the compiler vectorises.
+qsizetype utf16_length(QByteArrayView utf8)
+{
+    qsizetype units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<uchar>(c);
+        units += (byte & 0xC0) != 0x80;
+        units += byte >= 0xF0;
+    }
+    return units;
 }
 
 } // namespace
@@ -69,39 +86,51 @@ FallbackPreview::FallbackPreview(QWidget *parent)
     connect(document(), &QTextDocument::contentsChange, this, [this] { _intact = _showing; });
 }
 
-void FallbackPreview::show_page(const QString &page)
+void FallbackPreview::show_page(const QByteArray &page)
 {
     setReadOnly(false);
     _showing = true;
     // A part replaced was checked; the rest is the previous page's, which kept its positions.
     const bool replaced = replace_changed_part(page);
     if (!replaced) {
+        const QString text = QString::fromUtf8(page);
         // The document's own setPlainText: the widget's would also reformat every character.
-        document()->setPlainText(page);
+        document()->setPlainText(text);
+        _intact = keeps_positions(text);
+        _shown_length = text.size();
     }
     _showing = false;
-    _intact = replaced || keeps_positions(page);
-    _shown = _intact ? page : QString();
+    _shown = _intact ? page : QByteArray();
     setTextCursor(QTextCursor(document()));
     verticalScrollBar()->setValue(0);
     document()->setModified(false);
 }
 
-bool FallbackPreview::replace_changed_part(const QString &page)
+// The pages are compared as UTF-8, and only the part that differs is made into text: the
+// positions in the pane are counted from the bytes of the parts that stay.
+bool FallbackPreview::replace_changed_part(const QByteArray &page)
 {
     if (!_intact)
         return false;
-    const qsizetype prefix = common_prefix(_shown, page);
-    const qsizetype suffix = common_suffix(QStringView(_shown).sliced(prefix), QStringView(page).sliced(prefix));
-    const QStringView added = QStringView(page).sliced(prefix, page.size() - prefix - suffix);
+    qsizetype prefix = common_prefix(_shown, page);
+    // The parts kept begin and end at whole characters.
+    while (prefix > 0 && (is_continuation_byte(page, prefix) || is_continuation_byte(_shown, prefix)))
+        --prefix;
+    qsizetype suffix = common_suffix(QByteArrayView(_shown).sliced(prefix), QByteArrayView(page).sliced(prefix));
+    while (suffix > 0 && is_continuation_byte(page, page.size() - suffix))
+        --suffix;
+    const QString added = QString::fromUtf8(QByteArrayView(page).sliced(prefix, page.size() - prefix - suffix));
     if (!keeps_positions(added))
         return false;
+    const qsizetype start = utf16_length(QByteArrayView(page).first(prefix));
+    const qsizetype kept_end = utf16_length(QByteArrayView(page).last(suffix));
     // Without undo, as for setPlainText: disabling it also clears the history.
     document()->setUndoRedoEnabled(false);
     QTextCursor cursor(document());
-    cursor.setPosition(int(prefix));
-    cursor.setPosition(int(_shown.size() - suffix), QTextCursor::KeepAnchor);
-    cursor.insertText(added.toString());
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(_shown_length - kept_end), QTextCursor::KeepAnchor);
+    cursor.insertText(added);
     document()->setUndoRedoEnabled(true);
+    _shown_length = start + added.size() + kept_end;
     return true;
 }

@@ -18,12 +18,13 @@ public:
     // Shows the page from its top, with no undo history, as setPlainText() would. While the
     // pane still holds the previous page, only the part between the unchanged beginning and
     // end is replaced: a refresh after a small edit changes a few lines of a long page.
-    void show_page(const QString &page) override;
+    void show_page(const QByteArray &page) override;
 
 private:
-    bool replace_changed_part(const QString &page);
+    bool replace_changed_part(const QByteArray &page);
 
-    QString _shown;             // the page the pane holds while `_intact`
+    QByteArray _shown;          // the page the pane holds while `_intact`, in UTF-8
+    qsizetype _shown_length = 0; // and its length in the pane, in UTF-16 units
     bool _intact = false;       // no one has typed into the pane since it was shown
     bool _showing = false;
 };

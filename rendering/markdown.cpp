@@ -75,7 +75,7 @@ bool load_markdown_parser(QString *error)
     return parser.parse != nullptr;
 }
 
-std::optional<QString> convert_markdown(QStringView text)
+std::optional<QByteArray> convert_markdown_to_utf8(QStringView text)
 {
     const MdParseFunction parse = markdown_parser().parse;
     if (!parse)
@@ -84,7 +84,15 @@ std::optional<QString> convert_markdown(QStringView text)
     write_utf8(text, buffers.markdown);
     if (!render_html(parse, std::string_view(buffers.markdown.constData(), buffers.markdown.size()), buffers.html))
         return std::nullopt;
-    return QString::fromUtf8(buffers.html.data(), static_cast<qsizetype>(buffers.html.size()));
+    return QByteArray(buffers.html.data(), static_cast<qsizetype>(buffers.html.size()));
+}
+
+std::optional<QString> convert_markdown(QStringView text)
+{
+    const std::optional<QByteArray> html = convert_markdown_to_utf8(text);
+    if (!html)
+        return std::nullopt;
+    return QString::fromUtf8(*html);
 }
 
 QString render_markdown(const QString &text)

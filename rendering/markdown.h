@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -9,8 +10,11 @@
 // when asked, the loader's description of why.
 bool load_markdown_parser(QString *error = nullptr);
 
-// The HTML fragment of a Markdown text (GitHub's dialect, a hard break for every newline),
-// or nothing when the parser is missing or fails. Loads the parser on first use.
+// The HTML fragment of a Markdown text (GitHub's dialect, a hard break for every newline)
+// as UTF-8, or nothing when the parser is missing or fails. Loads the parser on first use.
+std::optional<QByteArray> convert_markdown_to_utf8(QStringView text);
+
+// convert_markdown_to_utf8, as text.
 std::optional<QString> convert_markdown(QStringView text);
 
 // convert_markdown, with an empty fragment where it gives nothing.

@@ -21,7 +21,12 @@ const QString PREVIEW_CSS = uR"css(
 </style>
 )css"_s;
 
-QString build_preview_page(QStringView body)
+QByteArray build_preview_page(QByteArrayView body)
 {
-    return u"<html><head><meta charset='utf-8'>"_s + PREVIEW_CSS + u"</head><body>"_s + body + u"</body></html>"_s;
+    static const QByteArray head = (u"<html><head><meta charset='utf-8'>"_s + PREVIEW_CSS + u"</head><body>"_s).toUtf8();
+    constexpr QByteArrayView tail = "</body></html>";
+    QByteArray page;
+    page.reserve(head.size() + body.size() + tail.size());
+    page.append(head).append(body).append(tail);
+    return page;
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
-#include <QStringView>
 
 // The style block of the preview page, exactly as the fallback pane shows it.
 extern const QString PREVIEW_CSS;
 
-// The preview page: head with PREVIEW_CSS, then the body fragment, with nothing between
-// the pieces.
-QString build_preview_page(QStringView body);
+// The preview page in UTF-8: head with PREVIEW_CSS, then the body fragment (UTF-8), with
+// nothing between the pieces.
+QByteArray build_preview_page(QByteArrayView body);

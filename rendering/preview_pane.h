@@ -1,6 +1,6 @@
 #pragma once
 
-class QString;
+class QByteArray;
 class QWidget;
 
 // The right-hand pane of a window: the HTML view from the preview module, or the
@@ -11,9 +11,9 @@ class PreviewPane
 public:
     virtual ~PreviewPane() = default;
     virtual QWidget *widget() = 0;
-    // Shows a complete HTML page in place of the one shown before. Failures are the
-    // pane's own business: the previous page may stay.
-    virtual void show_page(const QString &page) = 0;
+    // Shows a complete HTML page, in UTF-8, in place of the one shown before. Failures are
+    // the pane's own business: the previous page may stay.
+    virtual void show_page(const QByteArray &page) = 0;
 };
 
 // The preview module's entry points, resolved by name.

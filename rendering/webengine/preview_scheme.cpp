@@ -57,9 +57,9 @@ QWebEngineProfile *PreviewScheme::profile() const
     return static_cast<QWebEngineProfile *>(parent());
 }
 
-QUrl PreviewScheme::publish(const QString &view_id, const QString &page)
+QUrl PreviewScheme::publish(const QString &view_id, const QByteArray &page)
 {
-    _pages.insert(view_id, page.toUtf8());
+    _pages.insert(view_id, page);
     // A new URL for every page, so that the view always loads afresh.
     QUrl url;
     url.setScheme(QLatin1StringView(NAME));

@@ -24,8 +24,8 @@ public:
     static PreviewScheme *shared();
     QWebEngineProfile *profile() const;
 
-    // Stores a page and returns the URL that serves it.
-    QUrl publish(const QString &view_id, const QString &page);
+    // Stores a page (UTF-8) and returns the URL that serves it.
+    QUrl publish(const QString &view_id, const QByteArray &page);
     void withdraw(const QString &view_id);
     static bool is_preview_url(const QUrl &url);
 

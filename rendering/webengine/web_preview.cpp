@@ -70,7 +70,7 @@ WebPreview::~WebPreview()
     _scheme->withdraw(_id);
 }
 
-void WebPreview::show_page(const QString &page)
+void WebPreview::show_page(const QByteArray &page)
 {
     _scroll = QWebEngineView::page()->scrollPosition();
     setUrl(_scheme->publish(_id, page));

@@ -20,7 +20,7 @@ public:
     ~WebPreview() override;
 
     QWidget *widget() override { return this; }
-    void show_page(const QString &page) override;
+    void show_page(const QByteArray &page) override;
 
 private:
     void restore_scroll(bool loaded);

@@ -62,6 +62,19 @@ void TestFallbackPreview::pages_replace_each_other_data()
     QTest::newRow("a frame mark in the new part")
             << page << (page.first(300) + QChar(0xFDD0) + page.sliced(300)) << QString();
     QTest::newRow("typed into before the next page") << page << edited << u"scribble"_s;
+
+    // The pages differ in the last byte of a character: the part replaced is the whole
+    // character, and the characters of four bytes before it count two positions each.
+    const QString hangul = lines(200, u"단어 😀 가"_s);
+    QString syllable_changed = hangul;
+    syllable_changed.replace(syllable_changed.indexOf(u'가', hangul.size() / 2), 1, u"각"_s);
+    QTest::newRow("a syllable changed in its last byte") << hangul << syllable_changed << QString();
+    QString emoji_changed = hangul;
+    emoji_changed.replace(emoji_changed.indexOf(u"😀"_s, hangul.size() / 2), 2, u"😁"_s);
+    QTest::newRow("an emoji changed in its last byte") << hangul << emoji_changed << QString();
+    QString syllable_added = hangul;
+    syllable_added.insert(syllable_added.indexOf(u'가', hangul.size() / 2) + 1, u"나"_s);
+    QTest::newRow("a syllable added after a syllable") << hangul << syllable_added << QString();
 }
 
 // Each page leaves the pane as the widget's own setPlainText leaves it: the same text and
@@ -74,13 +87,13 @@ void TestFallbackPreview::pages_replace_each_other()
     FallbackPreview pane;
     pane.resize(400, 300);
     pane.show();
-    pane.show_page(before);
+    pane.show_page(before.toUtf8());
     if (!typed.isEmpty()) {
         pane.moveCursor(QTextCursor::End);
         QTest::keyClicks(&pane, typed);
     }
     pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->maximum());
-    pane.show_page(after);
+    pane.show_page(after.toUtf8());
 
     QPlainTextEdit expected;
     expected.setPlainText(after);

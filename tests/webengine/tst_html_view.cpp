@@ -147,7 +147,7 @@ private Q_SLOTS:
         text += u"마지막 문단"_s;
         QWebEngineView *view = show_document(text);
         QVERIFY(view);
-        QVERIFY(build_preview_page(render_markdown(text)).toUtf8().size() > 2'200'000);
+        QVERIFY(build_preview_page(render_markdown(text).toUtf8()).size() > 2'200'000);
         QVERIFY(page_text(view).trimmed().endsWith(u"마지막 문단"_s));
     }
 
