@@ -35,31 +35,11 @@ ConversionBuffers &conversion_buffers()
     return buffers;
 }
 
-// A lone surrogate becomes the replacement character, which says what it is (QString::toUtf8
-// would write '?').
-QString with_lone_surrogates_replaced(QStringView text)
-{
-    QString repaired;
-    repaired.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            repaired += c;
-            repaired += text[++i];
-        } else {
-            repaired += c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c;
-        }
-    }
-    return repaired;
-}
-
+// Stateless, the encoder writes the replacement character for every lone surrogate, which
+// says what it was (QString::toUtf8 writes '?'), also at the very end of the text.
 void write_utf8(QStringView text, QByteArray &utf8)
 {
-    if (!text.isValidUtf16()) {
-        write_utf8(with_lone_surrogates_replaced(text), utf8);
-        return;
-    }
-    QStringEncoder encoder(QStringConverter::Utf8);
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     utf8.resize(encoder.requiredSpace(text.size()));
     const char *end = encoder.appendToBuffer(utf8.data(), text);
     utf8.truncate(end - utf8.constData());

@@ -348,6 +348,7 @@ void TestMarkdown::invalid_characters_data()
     const QString low(QChar(0xDE00));
     QTest::newRow("lone high surrogate") << QString(u"a" + high + u"b") << u"<p>a\uFFFDb</p>\n"_s;
     QTest::newRow("lone low surrogate at the end") << QString(u"a" + low) << u"<p>a\uFFFD</p>\n"_s;
+    QTest::newRow("lone high surrogate at the end") << QString(u"a" + high) << u"<p>a\uFFFD</p>\n"_s;
     QTest::newRow("surrogates in the wrong order") << QString(low + high) << u"<p>\uFFFD\uFFFD</p>\n"_s;
     QTest::newRow("surrogate pair is kept") << QString(high + low) << u"<p>😀</p>\n"_s;
 }
