@@ -259,6 +259,15 @@ void TestHighlightRules::ranges_data()
     QTest::newRow("two links on one line") << u"[a](b) [c](d)"_s << Ranges{{u"link"_s, 0, 6}, {u"link"_s, 7, 13}};
     QTest::newRow("empty label or target takes no link") << u"[](x) [x]() [x] (y)"_s << Ranges{};
     QTest::newRow("link does not cross a line break") << u"[a\nb](c) [d](e\nf)"_s << Ranges{};
+
+    // The scans read the text in blocks of 64 characters: markup on the edge between two.
+    const QString filler(63, u'a');
+    QTest::newRow("bold opening at offsets 63 and 64") << filler + u"**b**"_s << Ranges{{u"bold"_s, 63, 68}};
+    QTest::newRow("asterisk at offset 63 keeps offset 64 from opening italic") << filler + u"**x*"_s << Ranges{};
+    QTest::newRow("italic opening at offset 63") << filler + u"*x*"_s << Ranges{{u"italic"_s, 63, 66}};
+    QTest::newRow("code span opening at offset 63") << filler + u"`x`"_s << Ranges{{u"code"_s, 63, 66}};
+    QTest::newRow("rule line starting at offset 64") << filler + u"\n---"_s << Ranges{{u"hr"_s, 64, 67}};
+    QTest::newRow("list marker starting at offset 64") << filler + u"\n- x"_s << Ranges{{u"list"_s, 64, 66}};
 }
 
 void TestHighlightRules::ranges()
