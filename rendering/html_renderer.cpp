@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -45,6 +46,73 @@ constexpr std::array<bool, 256> HTML_SPECIAL = [] {
 
 enum class Escaping { Html, Url };
 
+// The renderer's output string. It stands at its full capacity while md4c runs and is cut to
+// the written length at the end, so that an append is a bounds test and a copy rather than a
+// call into the standard library for each of the many small pieces.
+class HtmlOutput final {
+public:
+    // `html` keeps its memory from an earlier use; `expected_size` is room enough for most texts.
+    HtmlOutput(std::string &html, std::size_t expected_size)
+        : html(html)
+    {
+        if (html.capacity() < expected_size) {
+            html.clear(); // nothing to copy into the larger block
+            html.reserve(expected_size);
+        }
+        resize(html.capacity());
+    }
+
+    HtmlOutput &operator+=(std::string_view text)
+    {
+        if (text.size() > capacity - length)
+            grow(text.size());
+        std::char_traits<char>::copy(data + length, text.data(), text.size());
+        length += text.size();
+        return *this;
+    }
+
+    HtmlOutput &operator+=(char c)
+    {
+        if (length == capacity)
+            grow(1);
+        data[length++] = c;
+        return *this;
+    }
+
+    // Appends `text` when it holds no byte that HTML escapes; false, with nothing appended,
+    // when it does.
+    bool append_unless_html_special(std::string_view text);
+
+    std::size_t size() const { return length; }
+    bool empty() const { return length == 0; }
+    char back() const { return data[length - 1]; }
+    void pop_back() { --length; }
+    void finish() { html.resize(length); }
+
+private:
+    // Defined outside the class, so not implicitly inline, which keeps them out of line: inlined
+    // into every append, they made each of md4c's callbacks slower, though they hardly ever run.
+    void grow(std::size_t needed);
+    void resize(std::size_t size);
+
+    std::string &html;
+    char *data = nullptr;
+    std::size_t capacity = 0;
+    std::size_t length = 0;
+};
+
+void HtmlOutput::grow(std::size_t needed)
+{
+    resize(std::max(2 * capacity, length + needed));
+}
+
+void HtmlOutput::resize(std::size_t size)
+{
+    html.resize(size);
+    data = html.data();
+    capacity = size;
+}
+
 std::string_view html_escape(char c)
 {
     switch (c) {
@@ -61,7 +129,84 @@ std::string_view html_escape(char c)
     }
 }
 
-void append_html_escaped(std::string &out, std::string_view text)
+constexpr std::size_t BLOCK_SIZE = 16;
+using Block = std::array<unsigned char, BLOCK_SIZE>;
+
+// Whether a byte of the block is '&', '<', '>' or '"' ('"' and '&' differ only in bit 2, '<'
+// and '>' only in bit 1). A loop over a block of fixed size, which compilers turn into a few
+// vector instructions.
+bool has_html_special(const Block &bytes)
+{
+    Block special;
+    for (std::size_t i = 0; i < BLOCK_SIZE; ++i)
+        special[i] = (bytes[i] | 0x04) == '&' || (bytes[i] | 0x02) == '>';
+    std::uint64_t low;
+    std::uint64_t high;
+    std::memcpy(&low, special.data(), sizeof low);
+    std::memcpy(&high, special.data() + sizeof low, sizeof high);
+    return (low | high) != 0;
+}
+
+bool has_html_special(std::uint64_t first, std::uint64_t second)
+{
+    Block bytes;
+    std::memcpy(bytes.data(), &first, sizeof first);
+    std::memcpy(bytes.data() + sizeof first, &second, sizeof second);
+    return has_html_special(bytes);
+}
+
+// Copies the bytes of one Unit at `at` and gives them back as one.
+template <typename Unit>
+Unit copy_unit(char *to, const char *from, std::size_t at)
+{
+    Unit unit;
+    std::memcpy(&unit, from + at, sizeof unit);
+    std::memcpy(to + at, &unit, sizeof unit);
+    return unit;
+}
+
+// Copies `size` bytes and tells whether none of them is special to HTML. Every piece of text
+// goes through here, most are short and few hold a special byte: the bytes are tested as they
+// are copied, with no early exit, in blocks whose last one overlaps the one before; a shorter
+// text goes as two overlapping words, or as halves or single bytes padded with zero, which is
+// not special. Measured, this is faster than a test followed by memcpy, and several times
+// faster than a loop over the bytes.
+bool copy_unless_html_special(char *to, const char *from, std::size_t size)
+{
+    constexpr std::size_t WORD_SIZE = sizeof(std::uint64_t);
+    constexpr std::size_t HALF_SIZE = sizeof(std::uint32_t);
+    if (size >= BLOCK_SIZE) {
+        bool special = has_html_special(copy_unit<Block>(to, from, size - BLOCK_SIZE));
+        for (std::size_t at = 0; at + BLOCK_SIZE < size; at += BLOCK_SIZE)
+            special |= has_html_special(copy_unit<Block>(to, from, at));
+        return !special;
+    }
+    if (size >= WORD_SIZE)
+        return !has_html_special(copy_unit<std::uint64_t>(to, from, 0),
+                                 copy_unit<std::uint64_t>(to, from, size - WORD_SIZE));
+    std::uint64_t word = 0;
+    if (size >= HALF_SIZE) {
+        word = copy_unit<std::uint32_t>(to, from, 0)
+               | std::uint64_t(copy_unit<std::uint32_t>(to, from, size - HALF_SIZE)) << 32;
+    } else if (size > 0) {
+        word = copy_unit<std::uint8_t>(to, from, 0)
+               | std::uint64_t(copy_unit<std::uint8_t>(to, from, size / 2)) << 8
+               | std::uint64_t(copy_unit<std::uint8_t>(to, from, size - 1)) << 16;
+    }
+    return !has_html_special(word, 0);
+}
+
+inline bool HtmlOutput::append_unless_html_special(std::string_view text)
+{
+    if (text.size() > capacity - length)
+        grow(text.size());
+    if (!copy_unless_html_special(data + length, text.data(), text.size()))
+        return false;
+    length += text.size();
+    return true;
+}
+
+void append_html_escaped_bytewise(HtmlOutput &out, std::string_view text)
 {
     std::size_t plain_start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -74,16 +219,27 @@ void append_html_escaped(std::string &out, std::string_view text)
     out += text.substr(plain_start);
 }
 
-void append_url_escaped(std::string &out, std::string_view text)
+// The path of every piece of text: inline, and the rare text with a special byte escaped out
+// of line.
+inline void append_html_escaped(HtmlOutput &out, std::string_view text)
+{
+    if (!out.append_unless_html_special(text))
+        append_html_escaped_bytewise(out, text);
+}
+
+void append_url_escaped(HtmlOutput &out, std::string_view text)
 {
     constexpr std::string_view HEX_DIGITS = "0123456789ABCDEF";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (URL_SAFE[byte]) {
-            out += c;
-        } else if (c == '&') {
+    std::size_t safe_start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (URL_SAFE[byte])
+            continue;
+        out += text.substr(safe_start, i - safe_start);
+        safe_start = i + 1;
+        if (byte == '&') {
             out += "&amp;";
-        } else if (c == '\'') {
+        } else if (byte == '\'') {
             out += "&#x27;";
         } else {
             out += '%';
@@ -91,9 +247,10 @@ void append_url_escaped(std::string &out, std::string_view text)
             out += HEX_DIGITS[byte & 0xF];
         }
     }
+    out += text.substr(safe_start);
 }
 
-void append_escaped(std::string &out, std::string_view text, Escaping escaping)
+void append_escaped(HtmlOutput &out, std::string_view text, Escaping escaping)
 {
     if (escaping == Escaping::Url)
         append_url_escaped(out, text);
@@ -173,7 +330,7 @@ bool begins_filtered_tag(std::string_view html, std::size_t at)
     return false;
 }
 
-void append_tag_filtered(std::string &out, std::string_view html)
+void append_tag_filtered(HtmlOutput &out, std::string_view html)
 {
     std::size_t kept_start = 0;
     for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
@@ -242,9 +399,15 @@ private:
     void write_plain_text(std::string_view text);
     void trim_line_end();
     void start_line();
-    void flush_raw_html();
+    // Called before everything that is not raw HTML, and so kept to one test when none waits.
+    void flush_raw_html()
+    {
+        if (!raw_html.empty())
+            write_raw_html();
+    }
+    void write_raw_html();
 
-    std::string &html;
+    HtmlOutput html;
     // Raw HTML arrives in pieces split at line ends; the tag filter sees a whole run at once.
     std::string raw_html;
     // Inside an image only the text of its description is written, into the alt attribute.
@@ -283,16 +446,17 @@ bool HtmlRenderer::render(MdParseFunction parse, std::string_view markdown, std:
     parser.text = [](MD_TEXTTYPE type, const MD_CHAR *text, MD_SIZE size, void *self) {
         return guarded([&] { static_cast<HtmlRenderer *>(self)->text(type, {text, size}); });
     };
-    return parse(markdown.data(), static_cast<MD_SIZE>(markdown.size()), &parser, &renderer) == 0;
+    const bool parsed =
+        parse(markdown.data(), static_cast<MD_SIZE>(markdown.size()), &parser, &renderer) == 0;
+    renderer.html.finish();
+    return parsed;
 }
 
 // A buffer used before keeps its memory: warm pages cost far less than the page faults of a
 // fresh one of several megabytes.
 HtmlRenderer::HtmlRenderer(std::string &html, std::size_t markdown_size)
-    : html(html)
+    : html(html, 2 * markdown_size)
 {
-    html.clear();
-    html.reserve(2 * markdown_size);
 }
 
 void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
@@ -638,10 +802,8 @@ void HtmlRenderer::start_line()
         html += '\n';
 }
 
-void HtmlRenderer::flush_raw_html()
+void HtmlRenderer::write_raw_html()
 {
-    if (raw_html.empty())
-        return;
     append_tag_filtered(html, raw_html);
     raw_html.clear();
 }
