@@ -1,11 +1,11 @@
 // The widget-free steps of a refresh: rule matching, conversion and page building.
 #include "bench/markdown_corpus.h"
+#include "bench/window_support.h"
 #include "editing/highlight_rules.h"
 #include "rendering/markdown.h"
 #include "rendering/preview_page.h"
 
 #include <benchmark/benchmark.h>
-#include <md4c.h>
 
 namespace {
 
@@ -36,15 +36,8 @@ void BM_conversion(benchmark::State &state)
 void BM_md4c_parse_alone(benchmark::State &state)
 {
     const QByteArray markdown = benchmark_document(state.range(0)).toUtf8();
-    MD_PARSER parser{};
-    parser.flags = MD_DIALECT_GITHUB;
-    parser.enter_block = [](MD_BLOCKTYPE, void *, void *) { return 0; };
-    parser.leave_block = [](MD_BLOCKTYPE, void *, void *) { return 0; };
-    parser.enter_span = [](MD_SPANTYPE, void *, void *) { return 0; };
-    parser.leave_span = [](MD_SPANTYPE, void *, void *) { return 0; };
-    parser.text = [](MD_TEXTTYPE, const MD_CHAR *, MD_SIZE, void *) { return 0; };
     for (auto _ : state)
-        benchmark::DoNotOptimize(md_parse(markdown.constData(), MD_SIZE(markdown.size()), &parser, nullptr));
+        benchmark::DoNotOptimize(md4c_parse_alone(markdown));
     state.SetBytesProcessed(qint64(state.iterations()) * state.range(0));
 }
 

@@ -75,12 +75,14 @@ struct OpenWindow {
     }
 };
 
-// One character typed in the middle of the text, then the refresh 200 ms later.
+// One character typed in the middle of the text, then the refresh 200 ms later, and md4c's
+// parser alone on the same text at the same moment.
 void BM_window_refresh_after_edit(benchmark::State &state)
 {
     OpenWindow open(state.range(0));
     Statistics refresh;
     Statistics painted;
+    Statistics parser;
     for (auto _ : state) {
         QTest::keyClick(open.window->editing_area(), Qt::Key_X);
         const qint64 time = open.clock->wait_for_refresh();
@@ -88,10 +90,14 @@ void BM_window_refresh_after_edit(benchmark::State &state)
         state.SetIterationTime(double(time) / 1e9);
         refresh.add(milliseconds(time));
         painted.add(milliseconds(time + paint));
+        state.PauseTiming();
+        parser.add(milliseconds(md4c_parse_alone(open.window->editing_area()->text().toUtf8())));
+        state.ResumeTiming();
     }
     state.counters["median_ms"] = refresh.median();
     state.counters["max_ms"] = refresh.max();
     state.counters["with_paint_median_ms"] = painted.median();
+    state.counters["md4c_alone_median_ms"] = parser.median();
 }
 
 // A window opened on a document: loading and the first painting, then its first refresh,

@@ -81,6 +81,7 @@ def report(results, python, views):
             ms(results[("page_building", size)]["real_time"]),
             ms(results[("window_refresh_after_edit", size)]["median_ms"]),
             ms(results[("window_refresh_after_edit", size)]["max_ms"]),
+            ms(results[("window_refresh_after_edit", size)]["md4c_alone_median_ms"]),
             ms(results[("open_document", size)]["refresh_median_ms"]),
             ms(results[("open_document", size)]["load_median_ms"]),
             ms(results[("keystroke", size)]["without_paint_median_ms"]),
@@ -92,7 +93,8 @@ def report(results, python, views):
         f"Targets: refresh after an edit {EDIT_TARGET_MS} ms and after loading {LOADED_TARGET_MS} ms "
         f"at 1 MB, keystroke {KEYSTROKE_TARGET_MS} ms.\n\n" + table(
             ["document", "ranges, after edit", "ranges, all new", "page", "refresh after edit (median)",
-             "(max)", "first refresh after loading", "loading", "keystroke", "with its repaint", "(max)"],
+             "(max)", "md4c's parser alone, same moments", "first refresh after loading", "loading",
+             "keystroke", "with its repaint", "(max)"],
             rows))
 
     if views:
@@ -104,6 +106,7 @@ def report(results, python, views):
                 ms(view["first_refresh_ms"]),
                 ms(view["edit_refresh_median_ms"]),
                 ms(view["edit_refresh_max_ms"]),
+                ms(view["md4c_alone_median_ms"]),
                 ms(view["first_view_load_ms"]),
                 ms(view["last_edit_view_load_ms"]),
                 f"{view['peak_rss_sum_mib']:.0f}",
@@ -113,6 +116,7 @@ def report(results, python, views):
         sections.append(
             "### The program with its HTML view, milliseconds and MiB\n\n" + table(
                 ["document", "open", "first refresh", "refresh after edit (median)", "(max)",
+                 "md4c's parser alone, same moments",
                  "view's first load", "view's load after an edit", "peak RSS, all processes",
                  "PSS, all processes", "processes"], rows))
     return "\n\n".join(sections)

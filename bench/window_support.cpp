@@ -5,9 +5,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+
+#include <md4c.h>
 
 #include <algorithm>
 
@@ -83,4 +86,19 @@ QString write_document_file(const QString &folder, qsizetype size)
     if (!file.open(QIODevice::WriteOnly) || file.write(benchmark_document(size).toUtf8()) < 0)
         qFatal("cannot write %s", qPrintable(file.fileName()));
     return file.fileName();
+}
+
+qint64 md4c_parse_alone(const QByteArray &markdown)
+{
+    MD_PARSER parser{};
+    parser.flags = MD_DIALECT_GITHUB;
+    parser.enter_block = [](MD_BLOCKTYPE, void *, void *) { return 0; };
+    parser.leave_block = [](MD_BLOCKTYPE, void *, void *) { return 0; };
+    parser.enter_span = [](MD_SPANTYPE, void *, void *) { return 0; };
+    parser.leave_span = [](MD_SPANTYPE, void *, void *) { return 0; };
+    parser.text = [](MD_TEXTTYPE, const MD_CHAR *, MD_SIZE, void *) { return 0; };
+    QElapsedTimer clock;
+    clock.start();
+    md_parse(markdown.constData(), MD_SIZE(markdown.size()), &parser, nullptr);
+    return clock.nsecsElapsed();
 }

@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 
@@ -52,6 +53,11 @@ private:
 qint64 process_posted_events();
 
 double milliseconds(qint64 nanoseconds);
+
+// md4c's parser over a UTF-8 text with callbacks that do nothing, in ns: the part of a refresh
+// that no code of ours can shorten. This machine's speed drifts by half over minutes; timed
+// right after a refresh, it gives the share of that refresh at the same speed.
+qint64 md4c_parse_alone(const QByteArray &markdown);
 
 struct Statistics {
     std::vector<double> samples;
