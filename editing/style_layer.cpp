@@ -220,12 +220,8 @@ bool StyleLayer::paint_block(const QTextBlock &block, qsizetype position, std::v
 QList<QTextLayout::FormatRange> StyleLayer::format_ranges(qsizetype start, qsizetype end,
                                                           std::vector<qsizetype> &next_span) const
 {
-    struct Edge {
-        qsizetype at;
-        int rank;
-        int step;
-    };
-    std::vector<Edge> edges;
+    std::vector<Edge> &edges = _edges;
+    edges.clear();
     for (int rank = 0; rank < int(_styles.size()); ++rank) {
         const SpanList &spans = _styles[rank].spans;
         qsizetype &first = next_span[rank];
@@ -244,6 +240,8 @@ QList<QTextLayout::FormatRange> StyleLayer::format_ranges(qsizetype start, qsize
     std::sort(edges.begin(), edges.end(), [](const Edge &a, const Edge &b) { return a.at < b.at; });
 
     QList<QTextLayout::FormatRange> formats;
+    if (!edges.empty())
+        formats.reserve(qsizetype(edges.size()) - 1); // at most one run between two edges
     int cover[64] = {};
     quint64 ranks = 0;
     quint64 last_ranks = 0;

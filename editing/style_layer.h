@@ -54,6 +54,12 @@ private:
         QTextCharFormat format;
         SpanList spans;
     };
+    // Where a style's range begins (+1) or ends (-1) in the block being painted.
+    struct Edge {
+        qsizetype at;
+        int rank;
+        int step;
+    };
 
     void on_contents_change(int position, int removed, int added);
     void set_spans(Style &style, std::vector<StyleSpan> spans, std::vector<StyleSpan> &dirty);
@@ -67,4 +73,6 @@ private:
     std::vector<Style> _styles; // in rank order
     QHash<QString, int> _rank_of;
     mutable QHash<quint64, QTextCharFormat> _merged; // by set of covering ranks
+    // Kept from block to block, which spares allocations for each of thousands of blocks.
+    mutable std::vector<Edge> _edges;
 };
