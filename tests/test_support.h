@@ -63,6 +63,27 @@ inline QTextCharFormat painted_format(const QTextDocument &document, int positio
     return format;
 }
 
+// Replaces the whole text as the user would, leaving the document modified.
+inline void retype(EditorWindow *window, const QString &text)
+{
+    window->editing_area()->selectAll();
+    window->editing_area()->insertPlainText(text);
+    QCoreApplication::processEvents();
+}
+
+inline void press_save(EditorWindow *window)
+{
+    QTest::keyClick(window->editing_area(), Qt::Key_S, Qt::ControlModifier);
+}
+
+// A document of a heading and `lines` lines of formatted Hangul: long enough, at a few
+// hundred lines, to take more than a few blocks on disk.
+inline QString long_text(const QString &label, int lines)
+{
+    return QStringLiteral("# %1\n\n").arg(label)
+           + QStringLiteral("%1 문단: **굵게**, *기울임*, `코드`.\n").arg(label).repeated(lines);
+}
+
 inline QString preview_text(EditorWindow *window)
 {
     return static_cast<QPlainTextEdit *>(window->preview_pane()->widget())->toPlainText();

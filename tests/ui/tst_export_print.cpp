@@ -43,14 +43,6 @@ QByteArray expected_page(const QString &title, const QString &body)
     return encode_document(fill_export_template(title, body), LINE_SEPARATOR);
 }
 
-// Replaces the whole text as the user would, leaving the document modified.
-void retype(EditorWindow *window, const QString &text)
-{
-    window->editing_area()->selectAll();
-    window->editing_area()->insertPlainText(text);
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 class TestExportPrint final : public QObject

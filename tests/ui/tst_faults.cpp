@@ -14,25 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A text long enough to be more than a few blocks on disk, with Hangul in every line.
-QString long_text(const QString &label)
-{
-    return u"# %1\n\n"_s.arg(label) + u"%1 문단: **굵게**, *기울임*, `코드`.\n"_s.arg(label).repeated(500);
-}
-
-// Replaces the whole text as the user would, leaving the document modified.
-void retype(EditorWindow *window, const QString &text)
-{
-    window->editing_area()->selectAll();
-    window->editing_area()->insertPlainText(text);
-    QCoreApplication::processEvents();
-}
-
-void press_save(EditorWindow *window)
-{
-    QTest::keyClick(window->editing_area(), Qt::Key_S, Qt::ControlModifier);
-}
-
 QStringList recent_entries(EditorWindow *window)
 {
     QStringList entries;
@@ -116,11 +97,11 @@ private Q_SLOTS:
         const auto unlock = [&] { return QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); };
         const auto unlock_when_done = qScopeGuard(unlock); // the folder must be removable
         const QString document = locked + u"/문서.md"_s;
-        const QByteArray old_bytes = long_text(u"예전"_s).toUtf8();
+        const QByteArray old_bytes = long_text(u"예전"_s, 500).toUtf8();
         if (existing)
             QVERIFY(write_bytes(document, old_bytes));
         EditorWindow *window = open_refreshed_window(context, existing ? std::optional(document) : std::nullopt);
-        const QString text = long_text(u"새 글"_s);
+        const QString text = long_text(u"새 글"_s, 500);
         retype(window, text);
         QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
         if (!existing)
@@ -146,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(QFileInfo(document).path()));
         QVERIFY(write_bytes(document, "# 예전 글\n"));
         EditorWindow *window = open_refreshed_window(context, document);
-        const QString text = long_text(u"새 글"_s);
+        const QString text = long_text(u"새 글"_s, 500);
         retype(window, text);
         QVERIFY(QDir(QFileInfo(document).path()).removeRecursively());
 
@@ -193,7 +174,7 @@ private Q_SLOTS:
         const QString document = path(u"문서.md"_s);
         QVERIFY(write_bytes(document, "# 예전 글\n"));
         EditorWindow *window = open_refreshed_window(context, document);
-        const QString text = long_text(u"새 글"_s);
+        const QString text = long_text(u"새 글"_s, 500);
         retype(window, text);
 
         press_save(window);

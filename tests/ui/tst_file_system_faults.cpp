@@ -86,23 +86,6 @@ private:
     bool _mounted = false;
 };
 
-QString long_text(const QString &label, int lines)
-{
-    return u"# %1\n\n"_s.arg(label) + u"%1 문단: **굵게**, *기울임*, `코드`.\n"_s.arg(label).repeated(lines);
-}
-
-void retype(EditorWindow *window, const QString &text)
-{
-    window->editing_area()->selectAll();
-    window->editing_area()->insertPlainText(text);
-    QCoreApplication::processEvents();
-}
-
-void press_save(EditorWindow *window)
-{
-    QTest::keyClick(window->editing_area(), Qt::Key_S, Qt::ControlModifier);
-}
-
 } // namespace
 
 // Saving onto a file system that is full or read-only, made for the test in a mount
