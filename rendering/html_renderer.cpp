@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -51,15 +52,15 @@ enum class Escaping { Html, Url };
 // call into the standard library for each of the many small pieces.
 class HtmlOutput final {
 public:
-    // `html` keeps its memory from an earlier use; `expected_size` is room enough for most texts.
-    HtmlOutput(std::string &html, std::size_t expected_size)
+    // `html` keeps its memory from an earlier use unless it is shared; `expected_size` is room
+    // enough for most texts.
+    HtmlOutput(QByteArray &html, std::size_t expected_size)
         : html(html)
     {
-        if (html.capacity() < expected_size) {
-            html.clear(); // nothing to copy into the larger block
-            html.reserve(expected_size);
-        }
-        resize(html.capacity());
+        html.resize(0); // nothing to copy into a larger block
+        if (std::size_t(html.capacity()) < expected_size)
+            html.reserve(qsizetype(expected_size));
+        resize(std::size_t(html.capacity()));
     }
 
     HtmlOutput &operator+=(std::string_view text)
@@ -87,7 +88,7 @@ public:
     bool empty() const { return length == 0; }
     char back() const { return data[length - 1]; }
     void pop_back() { --length; }
-    void finish() { html.resize(length); }
+    void finish() { html.resize(qsizetype(length)); }
 
 private:
     // Defined outside the class, so not implicitly inline, which keeps them out of line: inlined
@@ -95,7 +96,7 @@ private:
     void grow(std::size_t needed);
     void resize(std::size_t size);
 
-    std::string &html;
+    QByteArray &html;
     char *data = nullptr;
     std::size_t capacity = 0;
     std::size_t length = 0;
@@ -108,7 +109,7 @@ void HtmlOutput::grow(std::size_t needed)
 
 void HtmlOutput::resize(std::size_t size)
 {
-    html.resize(size);
+    html.resize(qsizetype(size)); // a QByteArray grows without filling
     data = html.data();
     capacity = size;
 }
@@ -375,10 +376,10 @@ int guarded(Step step) noexcept
 // except that every soft line break is written as a hard one.
 class HtmlRenderer final {
 public:
-    static bool render(MdParseFunction parse, std::string_view markdown, std::string &html);
+    static bool render(MdParseFunction parse, std::string_view markdown, QByteArray &html);
 
 private:
-    HtmlRenderer(std::string &html, std::size_t markdown_size);
+    HtmlRenderer(QByteArray &html, std::size_t markdown_size);
 
     void enter_block(MD_BLOCKTYPE type, const void *detail);
     void leave_block(MD_BLOCKTYPE type, const void *detail);
@@ -419,7 +420,7 @@ private:
     std::size_t plain_text_end = std::string::npos;
 };
 
-bool HtmlRenderer::render(MdParseFunction parse, std::string_view markdown, std::string &html)
+bool HtmlRenderer::render(MdParseFunction parse, std::string_view markdown, QByteArray &html)
 {
     std::string replaced;
     if (markdown.find('\0') != std::string_view::npos) {
@@ -454,7 +455,7 @@ bool HtmlRenderer::render(MdParseFunction parse, std::string_view markdown, std:
 
 // A buffer used before keeps its memory: warm pages cost far less than the page faults of a
 // fresh one of several megabytes.
-HtmlRenderer::HtmlRenderer(std::string &html, std::size_t markdown_size)
+HtmlRenderer::HtmlRenderer(QByteArray &html, std::size_t markdown_size)
     : html(html, 2 * markdown_size)
 {
 }
@@ -810,14 +811,14 @@ void HtmlRenderer::write_raw_html()
 
 } // namespace
 
-bool render_html(MdParseFunction parse, std::string_view markdown, std::string &html)
+bool render_html(MdParseFunction parse, std::string_view markdown, QByteArray &html)
 {
     return HtmlRenderer::render(parse, markdown, html);
 }
 
-std::optional<std::string> render_html(MdParseFunction parse, std::string_view markdown)
+std::optional<QByteArray> render_html(MdParseFunction parse, std::string_view markdown)
 {
-    std::string html;
+    QByteArray html;
     if (!render_html(parse, markdown, html))
         return std::nullopt;
     return html;

@@ -2,8 +2,9 @@
 
 #include <md4c.h>
 
+#include <QByteArray>
+
 #include <optional>
-#include <string>
 #include <string_view>
 
 // md4c's md_parse, as resolved from the library loaded at run time.
@@ -12,8 +13,8 @@ using MdParseFunction = int (*)(const MD_CHAR *text, MD_SIZE size, const MD_PARS
 
 // The HTML fragment of a UTF-8 Markdown text in GitHub's dialect, with a hard break for every
 // newline and GitHub's tag filter over raw HTML; nothing when the parser fails.
-std::optional<std::string> render_html(MdParseFunction parse, std::string_view markdown);
+std::optional<QByteArray> render_html(MdParseFunction parse, std::string_view markdown);
 
 // The same into `html`, whose content it replaces; false when the parser fails. A buffer kept
-// from one call to the next keeps its memory.
-bool render_html(MdParseFunction parse, std::string_view markdown, std::string &html);
+// from one call to the next keeps its memory while no copy of it is held elsewhere.
+bool render_html(MdParseFunction parse, std::string_view markdown, QByteArray &html);

@@ -23,10 +23,12 @@ const MarkdownParser &markdown_parser()
 }
 
 // Kept from one conversion to the next: a refresh converts a text about as long as the last
-// one, and writing into warm buffers spares the page faults of fresh multi-megabyte ones.
+// one, and writing into warm buffers spares the page faults of fresh multi-megabyte ones. The
+// fragment is handed out shared; once its holder lets it go, the next conversion writes into
+// the same memory again.
 struct ConversionBuffers {
     QByteArray markdown;
-    std::string html;
+    QByteArray html;
 };
 
 ConversionBuffers &conversion_buffers()
@@ -64,7 +66,7 @@ std::optional<QByteArray> convert_markdown_to_utf8(QStringView text)
     write_utf8(text, buffers.markdown);
     if (!render_html(parse, std::string_view(buffers.markdown.constData(), buffers.markdown.size()), buffers.html))
         return std::nullopt;
-    return QByteArray(buffers.html.data(), static_cast<qsizetype>(buffers.html.size()));
+    return buffers.html;
 }
 
 std::optional<QString> convert_markdown(QStringView text)

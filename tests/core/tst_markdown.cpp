@@ -55,6 +55,7 @@ private Q_SLOTS:
     void invalid_characters_data();
     void invalid_characters();
     void large_documents_convert();
+    void held_fragments_stay_as_they_were();
     void parser_failure_gives_nothing();
 };
 
@@ -373,6 +374,25 @@ void TestMarkdown::large_documents_convert()
     QVERIFY(long_line.has_value());
     QCOMPARE(long_line->size(), u"<p></p>\n"_s.size() + 5 * WORDS - 1);
     QVERIFY(long_line->endsWith(u" word</p>\n"));
+}
+
+// The converter writes into the memory of its last fragment once that is let go; a fragment
+// still held keeps its bytes, also when the next one outgrows the room set aside for it.
+void TestMarkdown::held_fragments_stay_as_they_were()
+{
+    const std::optional<QByteArray> heading = convert_markdown_to_utf8(u"# 하나");
+    const std::optional<QByteArray> paragraph = convert_markdown_to_utf8(u"둘째 *문단*");
+    QVERIFY(heading && paragraph);
+    QCOMPARE(*heading, QByteArray("<h1>하나</h1>\n"));
+    QCOMPARE(*paragraph, QByteArray("<p>둘째 <em>문단</em></p>\n"));
+
+    constexpr qsizetype BRACKETS = 100'000;
+    for (int round = 0; round < 2; ++round) {
+        const std::optional<QByteArray> escaped = convert_markdown_to_utf8(u"<"_s.repeated(BRACKETS));
+        QVERIFY(escaped);
+        QCOMPARE(*escaped, "<p>" + QByteArray("&lt;").repeated(BRACKETS) + "</p>\n");
+    }
+    QCOMPARE(*paragraph, QByteArray("<p>둘째 <em>문단</em></p>\n"));
 }
 
 void TestMarkdown::parser_failure_gives_nothing()
