@@ -60,11 +60,9 @@ QWebEngineProfile *PreviewScheme::profile() const
 QUrl PreviewScheme::publish(const QString &view_id, const QByteArray &page)
 {
     _pages.insert(view_id, page);
-    // A new URL for every page, so that the view always loads afresh.
     QUrl url;
     url.setScheme(QLatin1StringView(NAME));
     url.setPath(view_id);
-    url.setQuery(QString::number(++_serial));
     return url;
 }
 

@@ -24,7 +24,8 @@ public:
     static PreviewScheme *shared();
     QWebEngineProfile *profile() const;
 
-    // Stores a page (UTF-8) and returns the URL that serves it.
+    // Stores a view's page (UTF-8) and returns the view's URL, the same for each of its pages:
+    // a request for it is always answered with the page stored last.
     QUrl publish(const QString &view_id, const QByteArray &page);
     void withdraw(const QString &view_id);
     static bool is_preview_url(const QUrl &url);
@@ -35,5 +36,4 @@ private:
     explicit PreviewScheme(QWebEngineProfile *profile);
 
     QHash<QString, QByteArray> _pages;
-    quint64 _serial = 0;
 };

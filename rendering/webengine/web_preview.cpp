@@ -5,7 +5,6 @@
 #include <QDesktopServices>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineScript>
 #include <QWebEngineSettings>
 
 using namespace Qt::StringLiterals;
@@ -62,7 +61,6 @@ WebPreview::WebPreview(QWidget *parent)
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     setPage(page);
-    connect(page, &QWebEnginePage::loadFinished, this, &WebPreview::restore_scroll);
 }
 
 WebPreview::~WebPreview()
@@ -70,17 +68,11 @@ WebPreview::~WebPreview()
     _scheme->withdraw(_id);
 }
 
+// Loading the URL that the view already shows is a reload to the browser engine, which puts
+// the page back at the reader's scroll position as soon as the new layout reaches it; a long
+// page never shows its top in between. The browser side's own report of the position is not
+// relied on: under some window systems it is never updated.
 void WebPreview::show_page(const QByteArray &page)
 {
-    _scroll = QWebEngineView::page()->scrollPosition();
     setUrl(_scheme->publish(_id, page));
-}
-
-void WebPreview::restore_scroll(bool loaded)
-{
-    if (!loaded || _scroll.isNull())
-        return;
-    // Page scripts are off; this runs in the application's own world.
-    const QString script = u"window.scrollTo(%1, %2);"_s.arg(_scroll.x()).arg(_scroll.y());
-    QWebEngineView::page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }

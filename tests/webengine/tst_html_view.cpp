@@ -76,19 +76,28 @@ void run_in_page(QWebEngineView *view, const QString &script)
     view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
 
+// The value of a script run in the page; page scripts are off, so it runs in the
+// application's own world, which sees the same document.
+QVariant evaluate(QWebEngineView *view, const QString &script)
+{
+    QVariant value;
+    bool done = false;
+    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &result) {
+        value = result;
+        done = true;
+    });
+    (void)QTest::qWaitFor([&] { return done; }, 10000);
+    return value;
+}
+
 // Clicks the middle of the first element that `selector` names, with the mouse, as a user
 // would: the browser acts on some clicks only when a person made them.
 bool click_element(QWebEngineView *view, const QString &selector)
 {
-    QVariantList middle;
-    bool done = false;
     const QString script = u"(() => { const r = document.querySelector('%1').getBoundingClientRect();"
                            u" return [r.left + r.width / 2, r.top + r.height / 2]; })()"_s.arg(selector);
-    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &result) {
-        middle = result.toList();
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000) || middle.size() != 2 || !view->focusProxy())
+    const QVariantList middle = evaluate(view, script).toList();
+    if (middle.size() != 2 || !view->focusProxy())
         return false;
     const QPoint point(qRound(middle[0].toDouble()), qRound(middle[1].toDouble()));
     QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, point);
@@ -274,14 +283,21 @@ private Q_SLOTS:
             text += u"문단 %1\n\n"_s.arg(i);
         QWebEngineView *view = show_document(text);
         QVERIFY(view);
+        // Read in the page itself: the position that Qt WebEngine reports is not updated
+        // under every window system.
+        const QString scrolled = u"window.scrollY"_s;
         run_in_page(view, u"window.scrollTo(0, 1500);"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(view->page()->scrollPosition().y() > 1000, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, scrolled).toInt(), 1500, 10000);
 
         auto *window = EditorWindow::instances().last();
-        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-        QTest::keyClick(window->editing_area(), Qt::Key_End);
-        QVERIFY(loaded.wait(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(view->page()->scrollPosition().y() > 1000, 10000);
+        for (const QString &typed : {u"alpha"_s, u"beta"_s}) {
+            QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+            QTest::keyClicks(window->editing_area(), typed);
+            QVERIFY(loaded.wait(10000));
+            QTRY_VERIFY_WITH_TIMEOUT(page_text(view).contains(typed), 10000);
+            // Restored to the same content, which may lie a few pixels off the old offset.
+            QTRY_VERIFY_WITH_TIMEOUT(qAbs(evaluate(view, scrolled).toInt() - 1500) <= 20, 10000);
+        }
     }
 };
 
