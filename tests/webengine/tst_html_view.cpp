@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebEnginePage>
+#include <QWebEngineHistory>
 #include <QWebEngineScript>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
@@ -298,6 +299,8 @@ private Q_SLOTS:
             // Restored to the same content, which may lie a few pixels off the old offset.
             QTRY_VERIFY_WITH_TIMEOUT(qAbs(evaluate(view, scrolled).toInt() - 1500) <= 20, 10000);
         }
+        // Refreshes replace the page: the view's history does not grow with each one.
+        QCOMPARE(view->history()->count(), 1);
     }
 };
 
