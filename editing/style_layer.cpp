@@ -16,10 +16,8 @@ constexpr int BLOCK_WALK_LIMIT = 32;
 // costs it nothing until it is shown.
 constexpr qsizetype DIRTY_RUN_GAP = 4096;
 
-bool by_start(const StyleSpan &a, const StyleSpan &b)
-{
-    return a.start < b.start;
-}
+// A function object rather than a function, so that the algorithms inline the comparison.
+constexpr auto by_start = [](const StyleSpan &a, const StyleSpan &b) { return a.start < b.start; };
 
 } // namespace
 
@@ -61,7 +59,11 @@ void StyleLayer::replace_ranges(const QList<StyleRanges> &styles)
         const auto rank = _rank_of.constFind(ranges.tag);
         if (rank == _rank_of.cend())
             continue;
+        // Each style's dirty spans come sorted: merged in, they keep the whole list sorted
+        // at a fraction of the cost of sorting it (tens of thousands for a new document).
+        const auto style_dirty = qsizetype(dirty.size());
         set_spans(_styles[*rank], {ranges.spans.cbegin(), ranges.spans.cend()}, dirty);
+        std::inplace_merge(dirty.begin(), dirty.begin() + style_dirty, dirty.end(), by_start);
     }
     repaint(std::move(dirty));
 }
@@ -142,9 +144,9 @@ void StyleLayer::set_spans(Style &style, std::vector<StyleSpan> spans, std::vect
 // each style's first covering range goes forward from block to block. Blocks whose formats
 // changed are then marked dirty in runs, for the document layout to lay them out again when
 // it shows them.
-void StyleLayer::repaint(std::vector<StyleSpan> dirty)
+void StyleLayer::repaint(const std::vector<StyleSpan> &dirty)
 {
-    std::sort(dirty.begin(), dirty.end(), by_start);
+    Q_ASSERT(std::is_sorted(dirty.cbegin(), dirty.cend(), by_start));
     std::vector<qsizetype> next_span(_styles.size(), -1);
     QTextBlock block;
     qsizetype block_position = 0;

@@ -63,7 +63,8 @@ private:
 
     void on_contents_change(int position, int removed, int added);
     void set_spans(Style &style, std::vector<StyleSpan> spans, std::vector<StyleSpan> &dirty);
-    void repaint(std::vector<StyleSpan> dirty);
+    // `dirty` is sorted by start.
+    void repaint(const std::vector<StyleSpan> &dirty);
     bool paint_block(const QTextBlock &block, qsizetype position, std::vector<qsizetype> &next_span);
     QList<QTextLayout::FormatRange> format_ranges(qsizetype start, qsizetype end,
                                                   std::vector<qsizetype> &next_span) const;
