@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QList>
 #include <QLocale>
 #include <QStringList>
 #include <QTranslator>
@@ -13,15 +14,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// qtbase holds the widgets' texts, qtwebengine those of the HTML view.
-const QStringList QT_CATALOGS = {u"qtbase_ko"_s, u"qtwebengine_ko"_s};
+struct Catalog {
+    QString name;
+    QStringList folders;
+};
 
-// Qt's own folder, then the one beside the executable where a Windows installation,
-// which carries its Qt along, keeps them.
-QStringList translation_folders()
+// qtbase holds the widgets' texts, qtwebengine those of the HTML view, found in Qt's own
+// folder or in the one beside the executable where a Windows installation, which carries
+// its Qt along, keeps them. The program's own catalog, built in, adds the entries of the
+// HTML view's context menu that Qt's catalog does not translate.
+QList<Catalog> catalogs()
 {
-    return {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-            QCoreApplication::applicationDirPath() + u"/translations"_s};
+    const QStringList qt_folders = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                    QCoreApplication::applicationDirPath() + u"/translations"_s};
+    return {{u"qtbase_ko"_s, qt_folders}, {u"qtwebengine_ko"_s, qt_folders}, {u"tolvane_ko"_s, {u":/i18n"_s}}};
 }
 
 } // namespace
@@ -29,12 +35,11 @@ QStringList translation_folders()
 bool install_qt_translations(QCoreApplication &application)
 {
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
-    const QStringList folders = translation_folders();
     bool all_loaded = true;
-    for (const QString &catalog : QT_CATALOGS) {
+    for (const Catalog &catalog : catalogs()) {
         auto translator = std::make_unique<QTranslator>();
-        const bool loaded = std::any_of(folders.cbegin(), folders.cend(), [&](const QString &folder) {
-            return translator->load(catalog, folder);
+        const bool loaded = std::any_of(catalog.folders.cbegin(), catalog.folders.cend(), [&](const QString &folder) {
+            return translator->load(catalog.name, folder);
         });
         if (!loaded) {
             all_loaded = false;

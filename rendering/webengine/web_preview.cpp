@@ -1,8 +1,11 @@
 #include "web_preview.h"
 
+#include "preview_menu.h"
 #include "preview_scheme.h"
 
+#include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QMenu>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -75,4 +78,9 @@ WebPreview::~WebPreview()
 void WebPreview::show_page(const QByteArray &page)
 {
     setUrl(_scheme->publish(_id, page));
+}
+
+void WebPreview::contextMenuEvent(QContextMenuEvent *event)
+{
+    create_preview_menu(this)->popup(event->globalPos());
 }

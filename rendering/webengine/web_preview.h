@@ -21,6 +21,9 @@ public:
     QWidget *widget() override { return this; }
     void show_page(const QByteArray &page) override;
 
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
 private:
     PreviewScheme *_scheme;
     QString _id;

@@ -1,11 +1,13 @@
 #include "test_support.h"
 
+#include "app/qt_translations.h"
 #include "rendering/html_view_module.h"
 #include "rendering/markdown.h"
 #include "rendering/preview_page.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -93,7 +95,7 @@ QVariant evaluate(QWebEngineView *view, const QString &script)
 
 // Clicks the middle of the first element that `selector` names, with the mouse, as a user
 // would: the browser acts on some clicks only when a person made them.
-bool click_element(QWebEngineView *view, const QString &selector)
+bool click_element(QWebEngineView *view, const QString &selector, Qt::MouseButton button = Qt::LeftButton)
 {
     const QString script = u"(() => { const r = document.querySelector('%1').getBoundingClientRect();"
                            u" return [r.left + r.width / 2, r.top + r.height / 2]; })()"_s.arg(selector);
@@ -101,9 +103,27 @@ bool click_element(QWebEngineView *view, const QString &selector)
     if (middle.size() != 2 || !view->focusProxy())
         return false;
     const QPoint point(qRound(middle[0].toDouble()), qRound(middle[1].toDouble()));
-    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, point);
+    QTest::mouseClick(view->focusProxy(), button, {}, point);
     return true;
 }
+
+// The entries of the context menu that a right click on `selector` opens; the menu is then
+// closed.
+QStringList context_menu_entries(QWebEngineView *view, const QString &selector)
+{
+    if (!click_element(view, selector, Qt::RightButton))
+        return {u"(nothing to click)"_s};
+    QMenu *menu = nullptr;
+    if (!QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 10000))
+        return {u"(no menu)"_s};
+    QStringList entries;
+    for (const QAction *action : menu->actions())
+        entries << (action->isSeparator() ? u"|"_s : action->text());
+    menu->close();
+    return entries;
+}
+
+const QString SMALL_IMAGE = u"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="_s;
 
 } // namespace
 
@@ -144,9 +164,37 @@ private Q_SLOTS:
         context.create_html_view = load_html_view_module(&error);
         QVERIFY2(context.create_html_view, qPrintable(error));
         context.HAS_HTML_VIEW = true;
+        QVERIFY(install_qt_translations(*qApp));
     }
 
     void cleanup() { close_all_windows(); }
+
+    void the_context_menu_offers_copying_and_selecting_data()
+    {
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<bool>("all_selected");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("text") << u"본문 문단"_s << u"p"_s << false << QStringList{u"모두 선택"_s};
+        QTest::newRow("selected text") << u"본문 문단"_s << u"p"_s << true << QStringList{u"복사"_s, u"모두 선택"_s};
+        QTest::newRow("link") << u"[링크](https://example.org)"_s << u"a"_s << false
+                              << QStringList{u"링크 URL 복사"_s, u"모두 선택"_s};
+        QTest::newRow("image") << u"<img src=\"%1\" width=\"40\" height=\"40\">"_s.arg(SMALL_IMAGE) << u"img"_s
+                               << false << QStringList{u"그림 복사"_s, u"그림 URL 복사"_s, u"모두 선택"_s};
+    }
+
+    void the_context_menu_offers_copying_and_selecting()
+    {
+        QFETCH(QString, markup);
+        QFETCH(QString, clicked);
+        QFETCH(bool, all_selected);
+        QFETCH(QStringList, entries);
+        QWebEngineView *view = show_document(markup);
+        QVERIFY(view);
+        if (all_selected)
+            evaluate(view, u"window.getSelection().selectAllChildren(document.body)"_s);
+        QCOMPARE(context_menu_entries(view, clicked), entries);
+    }
 
     // Pages above 2 MB cannot be handed to the view directly; ours are served.
     void a_large_document_renders()
