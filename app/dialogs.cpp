@@ -1,6 +1,9 @@
 #include "app/dialogs.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -22,6 +25,29 @@ std::optional<QString> chosen(const QStringList &files)
         return std::nullopt;
     return files.first();
 }
+
+// Qt's file list writes sizes and dates in the system's locale; the dialogs write them in
+// the program's, Korean, like every other text they show.
+class LocaleFileList final : public QIdentityProxyModel
+{
+public:
+    enum Column { Size = 1, Modified = 3 }; // QFileSystemModel's
+
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        if (index.column() == Size && !files->isDir(file))
+            return QLocale().formattedDataSize(files->size(file));
+        if (index.column() == Modified)
+            return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
 
 std::optional<QString> run_file_dialog(QFileDialog &dialog)
 {
@@ -67,6 +93,7 @@ Dialogs::Answer QtDialogs::ask_yes_no_cancel(QWidget *owner, const QString &titl
 std::optional<QString> QtDialogs::open_file_name(QWidget *owner, const QList<FileFilter> &filters)
 {
     QFileDialog dialog(owner);
+    dialog.setProxyModel(new LocaleFileList(&dialog));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(name_filters(filters));
@@ -77,6 +104,7 @@ std::optional<QString> QtDialogs::save_file_name(QWidget *owner, const QList<Fil
                                                  const QString &default_suffix, const QString &initial_name)
 {
     QFileDialog dialog(owner);
+    dialog.setProxyModel(new LocaleFileList(&dialog));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(name_filters(filters));
     // QFileDialog takes the suffix without its dot.

@@ -155,6 +155,49 @@ private Q_SLOTS:
         QCOMPARE(shown.columns, columns);
     }
 
+    void file_lists_show_sizes_and_dates_in_korean()
+    {
+        QTemporaryDir files;
+        QVERIFY(files.isValid());
+        const QString path = files.filePath(u"문서.md"_s);
+        QVERIFY(write_bytes(path, QByteArray(2500, 'a')));
+        const QDateTime modified(QDate(2026, 12, 21), QTime(15, 30));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime));
+        file.close();
+
+        QString size;
+        QString date;
+        QTimer::singleShot(0, qApp, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialog->setDirectory(files.path());
+            const QTreeView *list = dialog->findChild<QTreeView *>();
+            (void)QTest::qWaitFor([&] {
+                const QModelIndex folder = list->rootIndex();
+                for (int row = 0; row < list->model()->rowCount(folder); ++row) {
+                    const QModelIndex name = list->model()->index(row, 0, folder);
+                    if (name.data().toString() == u"문서.md"_s) {
+                        size = name.siblingAtColumn(1).data().toString();
+                        date = name.siblingAtColumn(3).data().toString();
+                        return true;
+                    }
+                }
+                return false;
+            }, 10000);
+            dialog->reject();
+        });
+        QtDialogs dialogs;
+        QWidget owner;
+        dialogs.open_file_name(&owner, {{u"Markdown"_s, u"*.md"_s}});
+
+        const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+        QCOMPARE(date, korean.toString(modified, QLocale::ShortFormat));
+        QVERIFY2(date.contains(u"오후"_s), qPrintable(date));
+        QCOMPARE(size, korean.formattedDataSize(2500));
+    }
+
     void editing_area_context_menu_reads_korean()
     {
         auto *window = new EditorWindow(context);
