@@ -15,9 +15,12 @@ struct FontSpec {
 };
 inline constexpr FontSpec DEFAULT_FONT{u"Consolas", 12};
 
-// Monospaced families with Hangul, tried for Korean text after the main family: Qt picks
-// the font of a run by its script, and a proportional fallback would also draw the
-// punctuation next to Hangul (a table's "|", a list's "-") in its own shapes.
+// The editing area's families after the main one, for where it is missing. Qt takes each
+// character from the first family that has it, so a monospaced Latin face comes first
+// (the Hangul coding faces draw "|" as a broken bar, which breaks a table's look), then
+// monospaced faces with Hangul: a proportional fallback would also draw the punctuation
+// next to Hangul (a table's "|", a list's "-") in its own shapes.
+inline const QStringList LATIN_MONOSPACE_FALLBACKS = {QStringLiteral("DejaVu Sans Mono")};
 inline const QStringList KOREAN_MONOSPACE_FALLBACKS = {QStringLiteral("D2Coding"), QStringLiteral("NanumGothicCoding")};
 
 inline QFont make_font(FontSpec font_spec, QFont::StyleHint hint, const QStringList &fallbacks = {})

@@ -94,7 +94,7 @@ void EditorWindow::_build_body()
     editor->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    editor->setFont(make_font(DEFAULT_FONT, QFont::TypeWriter, KOREAN_MONOSPACE_FALLBACKS));
+    editor->setFont(make_font(DEFAULT_FONT, QFont::TypeWriter, LATIN_MONOSPACE_FALLBACKS + KOREAN_MONOSPACE_FALLBACKS));
     QPalette colours = editor->palette();
     colours.setColor(QPalette::Base, QColor(u"#fafafa"_s));
     colours.setColor(QPalette::Text, QColor(u"#000"_s));

@@ -1,9 +1,13 @@
 #include "test_support.h"
 
+#include "app/app_constants.h"
 #include "editing/style_layer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QSignalSpy>
@@ -149,6 +153,36 @@ private Q_SLOTS:
         const QTextCharFormat marker = painted_at(window, 6, 0); // "- 툴바로..."
         QCOMPARE(marker.foreground().color(), QColor(u"#b35c00"_s));
         QVERIFY(painted_at(window, 6, 3).isEmpty());
+    }
+
+    // Without Consolas, ASCII must come from a monospaced Latin face, whose "|" is a solid
+    // bar (the Hangul coding faces draw a broken one), and Hangul from a monospaced Hangul
+    // face; the packages list installs both.
+    void table_rows_take_monospaced_faces_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("family");
+        // In "| 한글 | a |"
+        QTest::newRow("pipe") << 0 << u"DejaVu Sans Mono"_s;
+        QTest::newRow("Hangul syllable") << 2 << u"NanumGothicCoding"_s;
+        QTest::newRow("pipe after Hangul") << 5 << u"DejaVu Sans Mono"_s;
+        QTest::newRow("Latin letter") << 7 << u"DejaVu Sans Mono"_s;
+    }
+
+    void table_rows_take_monospaced_faces()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, family);
+        if (QFontDatabase::hasFamily(QString::fromUtf16(DEFAULT_FONT.family)))
+            QSKIP("Consolas is installed: it draws the ASCII");
+        EditorWindow *window = open_window();
+        QTextLayout layout(u"| 한글 | a |"_s, window->editing_area()->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns(position, 1);
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.first().rawFont().familyName(), family);
     }
 
     void a_burst_of_key_releases_gives_one_refresh()
