@@ -7,9 +7,11 @@
 
 namespace {
 
-// The raw HTML tags that GitHub's tag filter disarms, whatever the converter makes of the text.
-constexpr std::array<QStringView, 9> FILTERED_TAGS = {
+// The raw HTML tags that the converter disarms (GitHub's tag filter, base and noscript),
+// whatever it makes of the text.
+constexpr std::array<QStringView, 11> FILTERED_TAGS = {
     u"title", u"textarea", u"style", u"xmp", u"iframe", u"noembed", u"noframes", u"script", u"plaintext",
+    u"base", u"noscript",
 };
 
 bool is_html_space(QChar c)

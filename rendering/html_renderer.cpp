@@ -1,6 +1,7 @@
 #include "rendering/html_renderer.h"
 
 #include "rendering/html_entities.h"
+#include "rendering/raw_html_filter.h"
 
 #include <algorithm>
 #include <array>
@@ -17,11 +18,6 @@ constexpr unsigned MARKDOWN_FLAGS = MD_DIALECT_GITHUB;
 constexpr int PARSE_ABORTED = 1;
 constexpr char32_t REPLACEMENT_CODE_POINT = 0xFFFD;
 constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
-
-// Raw HTML tags whose '<' GitHub's tag filter writes as "&lt;". None is a prefix of another.
-constexpr std::array<std::string_view, 9> FILTERED_TAGS = {
-    "title", "textarea", "style", "xmp", "iframe", "noembed", "noframes", "script", "plaintext",
-};
 
 // The bytes a URL keeps as they are; '&' and '\'' are written as character references and
 // every other byte is percent-encoded, as the CommonMark reference renderer does.
@@ -295,53 +291,30 @@ char32_t numeric_code_point(std::string_view reference)
                                                                         : REPLACEMENT_CODE_POINT;
 }
 
-bool is_html_space(char c)
+// The characters of a reference as md4c hands it over: "&name;", "&#digits;" or "&#xdigits;";
+// a name HTML does not define stays as written.
+std::string entity_text(std::string_view entity)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    const std::string_view reference = entity.substr(1, entity.size() - 2);
+    if (reference.starts_with('#'))
+        return utf8_of(numeric_code_point(reference.substr(1)));
+    const std::string_view characters = html_entity_text(reference);
+    return std::string(characters.empty() ? entity : characters);
 }
 
-bool starts_with_ignoring_case(std::string_view text, std::string_view lower_case_prefix)
+// An attribute's text with its references translated.
+std::string attribute_text(const MD_ATTRIBUTE &attribute)
 {
-    if (text.size() < lower_case_prefix.size())
-        return false;
-    for (std::size_t i = 0; i < lower_case_prefix.size(); ++i) {
-        const char c = text[i];
-        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        if (lower != lower_case_prefix[i])
-            return false;
+    std::string text;
+    for (std::size_t i = 0; attribute.size > 0 && attribute.substr_offsets[i] < attribute.size; ++i) {
+        const MD_OFFSET begin = attribute.substr_offsets[i];
+        const std::string_view part(attribute.text + begin, attribute.substr_offsets[i + 1] - begin);
+        if (attribute.substr_types[i] == MD_TEXT_ENTITY)
+            text += entity_text(part);
+        else
+            text += part;
     }
-    return true;
-}
-
-// Whether the '<' at `at` opens or closes a filtered tag: the name is followed by white space,
-// '>' or "/>".
-bool begins_filtered_tag(std::string_view html, std::size_t at)
-{
-    std::size_t name_start = at + 1;
-    if (name_start < html.size() && html[name_start] == '/')
-        ++name_start;
-    const std::string_view rest = html.substr(name_start);
-    for (const std::string_view tag : FILTERED_TAGS) {
-        if (!starts_with_ignoring_case(rest, tag))
-            continue;
-        const std::string_view after = rest.substr(tag.size());
-        return !after.empty() && (is_html_space(after[0]) || after.starts_with('>')
-                                  || after.starts_with("/>"));
-    }
-    return false;
-}
-
-void append_tag_filtered(HtmlOutput &out, std::string_view html)
-{
-    std::size_t kept_start = 0;
-    for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
-        if (!begins_filtered_tag(html, at))
-            continue;
-        out += html.substr(kept_start, at - kept_start);
-        out += "&lt;";
-        kept_start = at + 1;
-    }
-    out += html.substr(kept_start);
+    return text;
 }
 
 // md4c reports a NUL in code and raw HTML twice, and one in a code span not at all. CommonMark
@@ -396,6 +369,7 @@ private:
     void open_image(const MD_SPAN_IMG_DETAIL &image);
     void close_image(const MD_SPAN_IMG_DETAIL &image);
     void write_attribute(const MD_ATTRIBUTE &attribute, Escaping escaping);
+    void write_url(const MD_ATTRIBUTE &url, UrlUse use);
     void write_entity(std::string_view entity, Escaping escaping);
     void write_plain_text(std::string_view text);
     void trim_line_end();
@@ -409,8 +383,9 @@ private:
     void write_raw_html();
 
     HtmlOutput html;
-    // Raw HTML arrives in pieces split at line ends; the tag filter sees a whole run at once.
+    // Raw HTML arrives in pieces split at line ends; the filter sees a whole run at once.
     std::string raw_html;
+    std::string filtered_html;
     // Inside an image only the text of its description is written, into the alt attribute.
     int image_depth = 0;
     // md4c leaves tabs where CommonMark strips white space: after the '#' of a heading and at
@@ -721,7 +696,7 @@ void HtmlRenderer::write_heading_tag(std::string_view opening, const MD_BLOCK_H_
 void HtmlRenderer::open_link(const MD_SPAN_A_DETAIL &link)
 {
     html += "<a href=\"";
-    write_attribute(link.href, Escaping::Url);
+    write_url(link.href, UrlUse::Link);
     html += '"';
     if (link.title.size > 0) {
         html += " title=\"";
@@ -734,7 +709,7 @@ void HtmlRenderer::open_link(const MD_SPAN_A_DETAIL &link)
 void HtmlRenderer::open_image(const MD_SPAN_IMG_DETAIL &image)
 {
     html += "<img src=\"";
-    write_attribute(image.src, Escaping::Url);
+    write_url(image.src, UrlUse::Image);
     html += "\" alt=\"";
     image_depth = 1;
 }
@@ -764,17 +739,18 @@ void HtmlRenderer::write_attribute(const MD_ATTRIBUTE &attribute, Escaping escap
     }
 }
 
-// md4c hands over "&name;", "&#digits;" or "&#xdigits;"; a name HTML does not define stays
-// as written.
+// A script or data URL that is not allowed leaves the attribute empty, as the CommonMark
+// reference renderer does in its safe mode.
+void HtmlRenderer::write_url(const MD_ATTRIBUTE &url, UrlUse use)
+{
+    const std::string text = attribute_text(url);
+    if (is_allowed_url(text, use))
+        append_url_escaped(html, text);
+}
+
 void HtmlRenderer::write_entity(std::string_view entity, Escaping escaping)
 {
-    const std::string_view reference = entity.substr(1, entity.size() - 2);
-    if (reference.starts_with('#')) {
-        append_escaped(html, utf8_of(numeric_code_point(reference.substr(1))), escaping);
-        return;
-    }
-    const std::string_view characters = html_entity_text(reference);
-    append_escaped(html, characters.empty() ? entity : characters, escaping);
+    append_escaped(html, entity_text(entity), escaping);
 }
 
 void HtmlRenderer::write_plain_text(std::string_view text)
@@ -805,7 +781,9 @@ void HtmlRenderer::start_line()
 
 void HtmlRenderer::write_raw_html()
 {
-    append_tag_filtered(html, raw_html);
+    filtered_html.clear();
+    append_filtered_raw_html(filtered_html, raw_html);
+    html += filtered_html;
     raw_html.clear();
 }
 

@@ -12,7 +12,9 @@ using MdParseFunction = int (*)(const MD_CHAR *text, MD_SIZE size, const MD_PARS
                                 void *userdata);
 
 // The HTML fragment of a UTF-8 Markdown text in GitHub's dialect, with a hard break for every
-// newline and GitHub's tag filter over raw HTML; nothing when the parser fails.
+// newline and GitHub's tag filter over raw HTML; nothing when the parser fails. The fragment runs
+// no script: raw HTML keeps no event handlers, and no link or image (raw or in Markdown) keeps
+// a script URL, nor a data: URL outside images.
 std::optional<QByteArray> render_html(MdParseFunction parse, std::string_view markdown);
 
 // The same into `html`, whose content it replaces; false when the parser fails. A buffer kept

@@ -50,6 +50,8 @@ private Q_SLOTS:
     void urls();
     void raw_html_data();
     void raw_html();
+    void no_script_survives_data();
+    void no_script_survives();
     void commonmark_examples_data();
     void commonmark_examples();
     void invalid_characters_data();
@@ -252,6 +254,67 @@ void TestMarkdown::raw_html_data()
 }
 
 void TestMarkdown::raw_html()
+{
+    verify_conversion();
+}
+
+// What the page keeps of a document's own script; the rest of each tag stays as written.
+void TestMarkdown::no_script_survives_data()
+{
+    add_conversion_columns();
+    QTest::newRow("handler of an image") << u"<img src=\"x.png\" onerror=\"alert(1)\">"_s
+                                         << u"<img src=\"x.png\" >\n"_s;
+    QTest::newRow("handlers in capitals, unquoted, with and without space")
+        << u"<div><IMG SRC=x ONERROR=alert(1) alt=\"a\"onload='alert(2)'/></div>"_s
+        << u"<div><IMG SRC=x  alt=\"a\"/></div>\n"_s;
+    QTest::newRow("handler after a slash") << u"<div><svg/onload=alert(1)></svg></div>"_s
+                                           << u"<div><svg/></svg></div>\n"_s;
+    QTest::newRow("handler of an inline tag") << u"a <b onclick=\"alert(1)\">b</b>"_s
+                                              << u"<p>a <b >b</b></p>\n"_s;
+    QTest::newRow("script link") << u"<a href=\"javascript:alert(1)\">x</a>"_s << u"<p><a >x</a></p>\n"_s;
+    QTest::newRow("script link behind references, spaces and a tab")
+        << u"<a href=\" &#1;&#106;ava&Tab;script&colon;alert(1)\">x</a>"_s << u"<p><a >x</a></p>\n"_s;
+    QTest::newRow("numeric references without semicolons")
+        << u"<a href=&#x6A&#97vascript:alert(1)>x</a>"_s << u"<p><a >x</a></p>\n"_s;
+    QTest::newRow("VBScript form action") << u"<form action=\"VBScript:x\"></form>"_s << u"<form ></form>\n"_s;
+    QTest::newRow("script URL inside a list of values")
+        << u"<div><svg><animate attributeName=\"href\" values=\"#a;javascript:alert(1)\"/></svg></div>"_s
+        << u"<div><svg><animate attributeName=\"href\" /></svg></div>\n"_s;
+    QTest::newRow("data URL of a link and of an object")
+        << u"<a href=\"data:text/html,x\">x</a><object data=\"data:text/html,x\"></object>"_s
+        << u"<p><a >x</a><object ></object></p>\n"_s;
+    QTest::newRow("data URL of an image is kept") << u"<img src=\"data:image/png;base64,iVBO\">"_s
+                                                  << u"<img src=\"data:image/png;base64,iVBO\">\n"_s;
+    QTest::newRow("harmless attributes and end tags are kept")
+        << u"<div><a href=\"https://example.org/on\" title=\"one\" class=\"online\">x</a onclick=y></div>"_s
+        << u"<div><a href=\"https://example.org/on\" title=\"one\" class=\"online\">x</a onclick=y></div>\n"_s;
+    QTest::newRow("base and noscript are neutralised")
+        << u"<base href=\"https://example.org/\"><noscript>x</noscript>"_s
+        << u"&lt;base href=\"https://example.org/\">&lt;noscript>x&lt;/noscript>\n"_s;
+    QTest::newRow("script element with an attribute after a slash") << u"<script/x>alert(1)</script>"_s
+                                                                    << u"&lt;script/x>alert(1)&lt;/script>\n"_s;
+    QTest::newRow("tag left open at the end of an HTML block")
+        << u"<div\nonclick=\"alert(1)\"\n\n*a*"_s << u"&lt;div\nonclick=\"alert(1)\"\n<p><em>a</em></p>\n"_s;
+    QTest::newRow("declaration, processing instruction and CDATA are text")
+        << u"<div><!x onload=alert(1)> <?y> <![CDATA[z]]></div>"_s
+        << u"<div>&lt;!x onload=alert(1)> &lt;?y> &lt;![CDATA[z]]></div>\n"_s;
+    QTest::newRow("comment ends where a browser ends it")
+        << u"<!--><img src=x onerror=alert(1)>-->"_s << u"<!--><img src=x >-->\n"_s;
+    QTest::newRow("comment left open is closed")
+        << u"> <!-- a\n\n<p title=\"--><img src=x onerror=alert(1)>\">"_s
+        << u"<blockquote>\n<!-- a\n-->\n</blockquote>\n<p title=\"--><img src=x onerror=alert(1)>\">\n"_s;
+    QTest::newRow("script link in Markdown") << u"[x](javascript:alert(1))"_s << u"<p><a href=\"\">x</a></p>\n"_s;
+    QTest::newRow("script link in Markdown behind a reference")
+        << u"[x](&#106;avascript:alert(1) \"t\")"_s << u"<p><a href=\"\" title=\"t\">x</a></p>\n"_s;
+    QTest::newRow("script autolink") << u"<VBSCRIPT:msgbox>"_s
+                                     << u"<p><a href=\"\">VBSCRIPT:msgbox</a></p>\n"_s;
+    QTest::newRow("data link in Markdown") << u"[x](data:text/html,x)"_s << u"<p><a href=\"\">x</a></p>\n"_s;
+    QTest::newRow("script and data images in Markdown")
+        << u"![a](javascript:alert(1)) ![b](data:image/gif;base64,R0lG)"_s
+        << u"<p><img src=\"\" alt=\"a\" /> <img src=\"data:image/gif;base64,R0lG\" alt=\"b\" /></p>\n"_s;
+}
+
+void TestMarkdown::no_script_survives()
 {
     verify_conversion();
 }

@@ -287,6 +287,8 @@ private Q_SLOTS:
         QTest::newRow("link to another preview page") << u"[미리보기](tolvane-preview:elsewhere)"_s << link
                                                       << QString();
         QTest::newRow("link within the page") << u"[아래로](#end)\n\n<a id=\"end\">끝</a>"_s << link << QString();
+        QTest::newRow("link within the page under a base of the document's own")
+            << u"<base href=\"https://example.org/\">\n\n[아래로](#end)\n\n<a id=\"end\">끝</a>"_s << link << QString();
         QTest::newRow("form sent by its button")
             << u"<form action=\"https://example.org/form\"><button>보내기</button></form>"_s << u"button"_s
             << QString();
