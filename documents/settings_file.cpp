@@ -56,13 +56,27 @@ qsizetype start_of_last_code_points(QStringView text, qsizetype count)
     return start;
 }
 
-QString shown_path(const QString &path)
+// At most 60 characters: beyond that, "..." and the last 57.
+QString shortened(const QString &text)
 {
-    if (start_of_last_code_points(path, MAX_SHOWN_PATH) == 0)
-        return path;
+    if (start_of_last_code_points(text, MAX_SHOWN_PATH) == 0)
+        return text;
     return ELLIPSIS
-        % QStringView(path).sliced(
-            start_of_last_code_points(path, MAX_SHOWN_PATH - ELLIPSIS.size()));
+        % QStringView(text).sliced(
+            start_of_last_code_points(text, MAX_SHOWN_PATH - ELLIPSIS.size()));
+}
+
+// A menu entry shows one line: a tab would open a column, a line break a second line.
+// Control characters and line separators show as the replacement character instead.
+QString visible(QString text)
+{
+    for (QChar &c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
 }
 
 } // namespace
@@ -144,6 +158,6 @@ QString absolute_document_path(const QString &path)
 
 QString recent_entry_label(int number, const QString &path)
 {
-    return QString::number(number) % u". " % QFileInfo(path).fileName() % u"   ["
-        % shown_path(path) % u']';
+    return QString::number(number) % u". " % shortened(visible(QFileInfo(path).fileName())) % u"   ["
+        % shortened(visible(path)) % u']';
 }

@@ -42,5 +42,6 @@ QStringList with_recent_path(QStringList list, const QString &absolute_path);
 // resolved, native separators, letter case kept, links not followed.
 QString absolute_document_path(const QString &path);
 
-// "N. name   [path]", the path shortened to "..." and its last 57 characters beyond 60.
+// "N. name   [path]", name and path each shortened to "..." and its last 57 characters
+// beyond 60, control characters and line separators shown as U+FFFD.
 QString recent_entry_label(int number, const QString &path);

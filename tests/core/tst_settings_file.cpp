@@ -371,6 +371,17 @@ void TestSettingsFile::entry_label_data()
         << QString(u"5. a.md   [...😀/"_s + QString(50, u'd') + u"/a.md]"_s);
     QTest::newRow("Hangul file name") << 6 << u"/문서/보고서.md"_s
                                       << u"6. 보고서.md   [/문서/보고서.md]"_s;
+    QTest::newRow("tab and line breaks shown as replacement characters")
+        << 7 << u"/a\tb/c\nd\re\u2028.md"_s << u"7. c\uFFFDd\uFFFDe\uFFFD.md   [/a\uFFFDb/c\uFFFDd\uFFFDe\uFFFD.md]"_s;
+    QTest::newRow("other control characters shown as replacement characters")
+        << 8 << u"/x\u0001\u007F\u0085.md"_s << u"8. x\uFFFD\uFFFD\uFFFD.md   [/x\uFFFD\uFFFD\uFFFD.md]"_s;
+    const QString long_name = QString(58, u'n') + u".md"_s;
+    QTest::newRow("name of 61 characters shortened to the last 57")
+        << 9 << u"/"_s + long_name
+        << QString(u"9. ..."_s + long_name.last(57) + u"   [..."_s + long_name.last(57) + u']');
+    QTest::newRow("name of 60 characters shown whole")
+        << 1 << u"/"_s + long_name.sliced(1)
+        << QString(u"1. "_s + long_name.sliced(1) + u"   [..."_s + long_name.last(57) + u']');
 }
 
 void TestSettingsFile::entry_label()
