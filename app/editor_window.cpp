@@ -63,6 +63,8 @@ EditorWindow::EditorWindow(const AppContext &context, const std::optional<QStrin
     _build_body();
     _build_statusbar();
     _bind_shortcuts();
+    // Shown before the document is read, so that a box about it stands over its window.
+    show();
 
     // A path that names nothing, a folder or anything else but a regular file is passed over.
     if (initial_file && !initial_file->isEmpty() && QFileInfo(*initial_file).isFile())
@@ -71,7 +73,6 @@ EditorWindow::EditorWindow(const AppContext &context, const std::optional<QStrin
         _insert_welcome();
     _on_text_change();
     _clear_modified();
-    show();
 }
 
 EditorWindow::~EditorWindow()

@@ -97,6 +97,7 @@ public:
         QString kind;
         QString title;
         QString text;
+        bool over_visible_owner = false; // the window it belongs to was on screen
     };
     QList<Shown> shown;
     QQueue<Answer> answers;                       // for the questions, in order
@@ -104,9 +105,9 @@ public:
     QList<QList<FileFilter>> filters_asked;
     QStringList suffixes_asked;
 
-    void information(QWidget *, const QString &title, const QString &text) override { shown.append({QStringLiteral("information"), title, text}); }
-    void warning(QWidget *, const QString &title, const QString &text) override { shown.append({QStringLiteral("warning"), title, text}); }
-    void error(QWidget *, const QString &title, const QString &text) override { shown.append({QStringLiteral("error"), title, text}); }
+    void information(QWidget *owner, const QString &title, const QString &text) override { shown.append({QStringLiteral("information"), title, text, owner && owner->isVisible()}); }
+    void warning(QWidget *owner, const QString &title, const QString &text) override { shown.append({QStringLiteral("warning"), title, text, owner && owner->isVisible()}); }
+    void error(QWidget *owner, const QString &title, const QString &text) override { shown.append({QStringLiteral("error"), title, text, owner && owner->isVisible()}); }
     bool ask_yes_no(QWidget *, const QString &title, const QString &text) override
     {
         shown.append({QStringLiteral("yes/no"), title, text});

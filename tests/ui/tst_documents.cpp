@@ -93,6 +93,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown.first().kind, u"error"_s);
         QVERIFY(dialogs.shown.first().text.startsWith(u"파일을 열 수 없습니다:\n"_s));
+        QVERIFY(dialogs.shown.first().over_visible_owner); // never a box without its window
         QVERIFY(window->editing_area()->text().isEmpty());
         QVERIFY(!window->document_path());
         QVERIFY(!window->modified());
