@@ -91,6 +91,7 @@ void EditorWindow::_build_body()
     left_layout->setContentsMargins(0, 0, 0, 0);
     editor = new EditingArea(left);
     editor->setObjectName(u"editor"_s);
+    editor->setAccessibleName(u"편집"_s);
     editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     editor->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -121,6 +122,7 @@ void EditorWindow::_build_body()
     right_layout->setContentsMargins(0, 0, 0, 0);
     _build_preview(right);
     right_layout->addWidget(preview->widget());
+    preview->widget()->setAccessibleName(u"미리보기"_s);
     panes->addWidget(right);
     panes->setStretchFactor(1, 1);
     // Equal halves to begin with: a fresh HTML view asks for no width of its own.

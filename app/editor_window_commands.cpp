@@ -199,8 +199,11 @@ void EditorWindow::_build_toolbar()
         row->addSpacing(1);
         row->addWidget(button);
         row->addSpacing(1);
-        if (!command.tooltip.isEmpty())
+        if (!command.tooltip.isEmpty()) {
             _add_tooltip(button, command.tooltip);
+            // The pop-up is a window of our own that assistive technologies never read.
+            button->setAccessibleDescription(command.tooltip);
+        }
     }
     row->addStretch(1);
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(strip);

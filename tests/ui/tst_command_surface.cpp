@@ -2,6 +2,7 @@
 
 #include "rendering/fallback_preview.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,6 +131,32 @@ private Q_SLOTS:
                 shown << u"|"_s;
         }
         QCOMPARE(shown.join(u' '), u"H1 H2 H3 | B I <> | 목록 번호 인용 | 링크 \u2015 { } 표"_s);
+    }
+
+    // What a screen reader is told: the tooltip's text, which it cannot read off the pop-up.
+    void assistive_technologies_hear_labels_tooltips_and_pane_names()
+    {
+        EditorWindow *window = open_window();
+        const auto spoken = [](QWidget *widget, QAccessible::Text text) {
+            return QAccessible::queryAccessibleInterface(widget)->text(text);
+        };
+        const QList<QPair<QString, QString>> buttons = {
+            {u"H1"_s, u"제목 1"_s},           {u"H2"_s, u"제목 2"_s},     {u"H3"_s, u"제목 3"_s},
+            {u"B"_s, u"굵게 (Ctrl+B)"_s},     {u"I"_s, u"기울임 (Ctrl+I)"_s},
+            {u"<>"_s, u"인라인 코드 (Ctrl+`)"_s}, {u"목록"_s, u"글머리 기호"_s}, {u"번호"_s, u"번호 매기기"_s},
+            {u"인용"_s, u"인용문"_s},         {u"링크"_s, u"링크 (Ctrl+K)"_s}, {u"\u2015"_s, u"수평선"_s},
+            {u"{ }"_s, u"코드 블록"_s},       {u"표"_s, u"표 삽입"_s}};
+        const QList<QPushButton *> strip = window->findChild<QWidget *>(u"toolbar"_s)->findChildren<QPushButton *>();
+        QCOMPARE(strip.size(), 13);
+        for (const auto &[label, tooltip] : buttons) {
+            const auto button = std::find_if(strip.cbegin(), strip.cend(),
+                                             [&](const QPushButton *b) { return b->text() == label; });
+            QVERIFY2(button != strip.cend(), qPrintable(label));
+            QCOMPARE(spoken(*button, QAccessible::Name), label);
+            QCOMPARE(spoken(*button, QAccessible::Description), tooltip);
+        }
+        QCOMPARE(spoken(window->editing_area(), QAccessible::Name), u"편집"_s);
+        QCOMPARE(spoken(window->preview_pane()->widget(), QAccessible::Name), u"미리보기"_s);
     }
 
     void tooltips_follow_the_pointer()
