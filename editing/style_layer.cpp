@@ -4,6 +4,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -15,6 +16,12 @@ constexpr int BLOCK_WALK_LIMIT = 32;
 // costs the document layout a lookup and a repaint request, while a block marked needlessly
 // costs it nothing until it is shown.
 constexpr qsizetype DIRTY_RUN_GAP = 4096;
+
+// Lines longer than this many characters are shown without styles. Qt lays a line out with
+// one insertion into its list of text items for each edge of a format, which costs the
+// square of the line's length in a line full of markup: 4 s for every keystroke in a line
+// of 1 MB, where laying it out without formats takes a quarter of a second.
+constexpr qsizetype LONGEST_STYLED_BLOCK = 10'000;
 
 // A function object rather than a function, so that the algorithms inline the comparison.
 constexpr auto by_start = [](const StyleSpan &a, const StyleSpan &b) { return a.start < b.start; };
@@ -157,8 +164,8 @@ void StyleLayer::repaint(const std::vector<StyleSpan> &dirty)
             _document->markContentsDirty(int(run_start), int(run_end - run_start));
         run_start = -1;
     };
+    qsizetype painted_end = 0; // everything before it is painted
     for (const StyleSpan &span : dirty) {
-        const qsizetype painted_end = block.isValid() ? block_position : 0;
         const qsizetype start = std::max(span.start, painted_end);
         if (start >= span.end)
             continue;
@@ -185,6 +192,8 @@ void StyleLayer::repaint(const std::vector<StyleSpan> &dirty)
             }
             block_position += block.length();
         }
+        // Past the last block, nothing is left to paint.
+        painted_end = block.isValid() ? block_position : std::numeric_limits<qsizetype>::max();
     }
     flush_run();
 }
@@ -194,8 +203,11 @@ void StyleLayer::repaint(const std::vector<StyleSpan> &dirty)
 // stay, and the styles' formats step around it.
 bool StyleLayer::paint_block(const QTextBlock &block, qsizetype position, std::vector<qsizetype> &next_span)
 {
+    ++_painted_blocks;
     QTextLayout *layout = block.layout();
-    QList<QTextLayout::FormatRange> formats = format_ranges(position, position + block.length() - 1, next_span);
+    QList<QTextLayout::FormatRange> formats;
+    if (block.length() <= LONGEST_STYLED_BLOCK)
+        formats = format_ranges(position, position + block.length() - 1, next_span);
     const int preedit_start = layout->preeditAreaPosition();
     const int preedit_length = int(layout->preeditAreaText().size());
     if (preedit_length != 0) {

@@ -26,8 +26,9 @@ struct StyleRanges {
 // the text is edited (see SpanList).
 // Styles are painted as the additional formats of the blocks' layouts, as a syntax
 // highlighter paints them: they never touch the text, its undo history or its modified
-// state. Only blocks whose formats change are painted again, and painting lays out no
-// block: the editor lays out the blocks it shows.
+// state. Only blocks whose formats change are painted again, each once per change, and
+// painting lays out no block: the editor lays out the blocks it shows. Lines too long for
+// Qt to lay out with formats in good time are shown without styles.
 class StyleLayer final : public QObject
 {
     Q_OBJECT
@@ -47,6 +48,8 @@ public:
     void add_range(const QString &tag, qsizetype start, qsizetype end);
     void clear_style(const QString &tag);
     QList<StyleSpan> ranges(const QString &tag) const;
+    // How many times a block was painted: the measure of the layer's work.
+    qsizetype painted_blocks() const { return _painted_blocks; }
 
 private:
     struct Style {
@@ -76,4 +79,5 @@ private:
     mutable QHash<quint64, QTextCharFormat> _merged; // by set of covering ranks
     // Kept from block to block, which spares allocations for each of thousands of blocks.
     mutable std::vector<Edge> _edges;
+    qsizetype _painted_blocks = 0;
 };

@@ -234,6 +234,48 @@ private Q_SLOTS:
         }
     }
 
+    // However many ranges a block holds, one replacement paints it once: also the last
+    // block, after which there is no next block to start from.
+    void each_block_painted_once_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString line = u"가나다 **굵게** abc "_s.repeated(300);
+        QTest::newRow("a single line") << line;
+        QTest::newRow("a long last line") << u"first\nsecond\n"_s + line;
+        QTest::newRow("a long line in the middle") << u"first\n"_s + line + u"\nlast"_s;
+    }
+
+    void each_block_painted_once()
+    {
+        QFETCH(QString, text);
+        QTextDocument document(text);
+        StyleLayer layer(&document);
+        layer.define_style(u"bold"_s, colour(u"#000001"));
+        QList<StyleSpan> spans;
+        for (qsizetype at = text.indexOf(u"**"_s); at >= 0; at = text.indexOf(u"**"_s, at + 8))
+            spans.append({at, at + 6});
+        const qsizetype before = layer.painted_blocks();
+        layer.replace_ranges({{u"bold"_s, spans}});
+        QCOMPARE(layer.painted_blocks() - before, 1);
+        QCOMPARE(painted_format(document, int(spans.last().start)).foreground().color(), QColor(u"#000001"_s));
+    }
+
+    // A line too long for Qt to lay out with formats in good time keeps its ranges but
+    // shows no styles; the lines around it are styled as usual.
+    void long_lines_shown_without_styles()
+    {
+        const QString long_line = u"**굵게** "_s.repeated(2000);
+        QTextDocument document(u"**short**\n"_s + long_line + u"\n**short**"_s);
+        StyleLayer layer(&document);
+        layer.define_style(u"bold"_s, colour(u"#000001"));
+        const QList<StyleSpan> spans = {{0, 9}, {10, 16}, {document.characterCount() - 10, document.characterCount() - 1}};
+        layer.replace_ranges({{u"bold"_s, spans}});
+        QCOMPARE(layer.ranges(u"bold"_s), spans);
+        QVERIFY(document.findBlockByNumber(1).layout()->formats().isEmpty());
+        QCOMPARE(painted_format(document, 0).foreground().color(), QColor(u"#000001"_s));
+        QCOMPARE(painted_format(document, int(spans.last().start)).foreground().color(), QColor(u"#000001"_s));
+    }
+
     void painting_leaves_text_undo_and_flag_alone()
     {
         QTextDocument document(u"abc\ndef"_s);
