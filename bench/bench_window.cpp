@@ -41,6 +41,14 @@ public:
         return *path;
     }
 
+    QString single_line_path(qsizetype size)
+    {
+        auto path = _single_line_paths.find(size);
+        if (path == _single_line_paths.end())
+            path = _single_line_paths.insert(size, write_single_line_file(_folder.path(), size));
+        return *path;
+    }
+
 private:
     Workspace()
     {
@@ -52,7 +60,17 @@ private:
     DecliningDialogs _dialogs;
     AppContext _context;
     QHash<qsizetype, QString> _paths;
+    QHash<qsizetype, QString> _single_line_paths;
 };
+
+// Which document a window benchmark opens.
+enum class Shape { Mixed, SingleLine };
+
+QString document_path(Shape shape, qsizetype size)
+{
+    return shape == Shape::Mixed ? Workspace::instance().document_path(size)
+                                 : Workspace::instance().single_line_path(size);
+}
 
 // A window showing a benchmark document, its first refresh done and painted, the cursor
 // in a line in the middle of the text.
@@ -60,9 +78,8 @@ struct OpenWindow {
     std::unique_ptr<EditorWindow> window;
     std::unique_ptr<RefreshClock> clock;
 
-    explicit OpenWindow(qsizetype size)
-        : window(std::make_unique<EditorWindow>(Workspace::instance().context(),
-                                                Workspace::instance().document_path(size)))
+    explicit OpenWindow(const QString &path)
+        : window(std::make_unique<EditorWindow>(Workspace::instance().context(), path))
         , clock(std::make_unique<RefreshClock>(window.get()))
     {
         clock->wait_for_refresh();
@@ -77,9 +94,9 @@ struct OpenWindow {
 
 // One character typed in the middle of the text, then the refresh 200 ms later, and md4c's
 // parser alone on the same text at the same moment.
-void BM_window_refresh_after_edit(benchmark::State &state)
+void window_refresh_after_edit(benchmark::State &state, Shape shape)
 {
-    OpenWindow open(state.range(0));
+    OpenWindow open(document_path(shape, state.range(0)));
     Statistics refresh;
     Statistics painted;
     Statistics parser;
@@ -102,9 +119,9 @@ void BM_window_refresh_after_edit(benchmark::State &state)
 
 // A window opened on a document: loading and the first painting, then its first refresh,
 // in which every range is new, and the painting after it. The idle 200 ms are not counted.
-void BM_open_document(benchmark::State &state)
+void open_document(benchmark::State &state, Shape shape)
 {
-    const QString path = Workspace::instance().document_path(state.range(0));
+    const QString path = document_path(shape, state.range(0));
     Statistics load;
     Statistics refresh;
     Statistics painted;
@@ -134,9 +151,9 @@ void BM_open_document(benchmark::State &state)
 
 // A key typed in the middle of the text: press, the change, release with its timer
 // restart, and the painting of the edited line. No refresh runs meanwhile.
-void BM_keystroke(benchmark::State &state)
+void keystroke(benchmark::State &state, Shape shape)
 {
-    OpenWindow open(state.range(0));
+    OpenWindow open(document_path(shape, state.range(0)));
     const int refreshes = open.clock->refreshes();
     Statistics keystroke;
     Statistics events;
@@ -162,8 +179,33 @@ void window_benchmark(benchmark::internal::Benchmark *benchmark, int iterations)
     benchmark->Iterations(iterations);
 }
 
+// A document of one line of 1 MB: Qt lays the whole line out again after every keystroke.
+void single_line_benchmark(benchmark::internal::Benchmark *benchmark, int iterations)
+{
+    benchmark->Arg(MEDIUM_DOCUMENT)->Unit(benchmark::kMillisecond)->Iterations(iterations);
+}
+
 } // namespace
 
-BENCHMARK(BM_window_refresh_after_edit)->Apply([](auto *b) { window_benchmark(b, 20); })->UseManualTime();
-BENCHMARK(BM_open_document)->Apply([](auto *b) { window_benchmark(b, 3); })->UseManualTime();
-BENCHMARK(BM_keystroke)->Apply([](auto *b) { window_benchmark(b, 2000); });
+BENCHMARK_CAPTURE(window_refresh_after_edit, mixed, Shape::Mixed)
+        ->Name("BM_window_refresh_after_edit")
+        ->Apply([](auto *b) { window_benchmark(b, 20); })
+        ->UseManualTime();
+BENCHMARK_CAPTURE(open_document, mixed, Shape::Mixed)
+        ->Name("BM_open_document")
+        ->Apply([](auto *b) { window_benchmark(b, 3); })
+        ->UseManualTime();
+BENCHMARK_CAPTURE(keystroke, mixed, Shape::Mixed)->Name("BM_keystroke")->Apply([](auto *b) {
+    window_benchmark(b, 2000);
+});
+BENCHMARK_CAPTURE(window_refresh_after_edit, single_line, Shape::SingleLine)
+        ->Name("BM_single_line_refresh_after_edit")
+        ->Apply([](auto *b) { single_line_benchmark(b, 10); })
+        ->UseManualTime();
+BENCHMARK_CAPTURE(open_document, single_line, Shape::SingleLine)
+        ->Name("BM_single_line_open_document")
+        ->Apply([](auto *b) { single_line_benchmark(b, 3); })
+        ->UseManualTime();
+BENCHMARK_CAPTURE(keystroke, single_line, Shape::SingleLine)->Name("BM_single_line_keystroke")->Apply([](auto *b) {
+    single_line_benchmark(b, 20);
+});

@@ -220,6 +220,13 @@ QString generate_markdown(qsizetype utf8_size)
     return writer.take();
 }
 
+QString single_line_markdown(qsizetype utf8_size)
+{
+    const QString unit = u"가나다 **굵게** abc "_s;
+    const qsizetype unit_size = unit.toUtf8().size();
+    return unit.repeated((utf8_size + unit_size - 1) / unit_size);
+}
+
 const QString &benchmark_document(qsizetype utf8_size)
 {
     static QHash<qsizetype, QString> documents;

@@ -15,3 +15,7 @@ QString generate_markdown(qsizetype utf8_size);
 
 // The document of one of the sizes above, generated once per process.
 const QString &benchmark_document(qsizetype utf8_size);
+
+// A document of one line full of markup, about `utf8_size` bytes: "가나다 **굵게** abc "
+// over and over, with no line break.
+QString single_line_markdown(qsizetype utf8_size);

@@ -80,12 +80,26 @@ double Statistics::max() const
     return samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end());
 }
 
+namespace {
+
+QString write_file(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+} // namespace
+
 QString write_document_file(const QString &folder, qsizetype size)
 {
-    QFile file(QDir(folder).filePath(u"document-%1.md"_s.arg(size)));
-    if (!file.open(QIODevice::WriteOnly) || file.write(benchmark_document(size).toUtf8()) < 0)
-        qFatal("cannot write %s", qPrintable(file.fileName()));
-    return file.fileName();
+    return write_file(QDir(folder).filePath(u"document-%1.md"_s.arg(size)), benchmark_document(size));
+}
+
+QString write_single_line_file(const QString &folder, qsizetype size)
+{
+    return write_file(QDir(folder).filePath(u"single-line-%1.md"_s.arg(size)), single_line_markdown(size));
 }
 
 qint64 md4c_parse_alone(const QByteArray &markdown)

@@ -69,3 +69,5 @@ struct Statistics {
 
 // Writes the benchmark document of `size` bytes as a UTF-8 file into `folder`.
 QString write_document_file(const QString &folder, qsizetype size);
+// Writes the single-line document of `size` bytes as a UTF-8 file into `folder`.
+QString write_single_line_file(const QString &folder, qsizetype size);
