@@ -32,6 +32,10 @@ RefreshClock::RefreshClock(EditorWindow *window)
 
 qint64 RefreshClock::wait_for_refresh()
 {
+    if (_refreshes > _waited) {
+        _waited = _refreshes;
+        return _refresh_time;
+    }
     const int before = _refreshes;
     QEventLoop loop;
     _loop = &loop;
@@ -43,6 +47,7 @@ qint64 RefreshClock::wait_for_refresh()
     _loop = nullptr;
     if (_refreshes == before)
         qFatal("no refresh came within a minute");
+    _waited = _refreshes;
     return _refresh_time;
 }
 

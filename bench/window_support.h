@@ -35,7 +35,8 @@ class RefreshClock final : public QObject
 public:
     explicit RefreshClock(EditorWindow *window);
 
-    // Waits for the next refresh (the idle 200 ms are not counted) and gives its time in ns.
+    // Waits for the next refresh not yet waited for (the idle 200 ms are not counted) and
+    // gives its time in ns. One that came already, while Qt laid out a long line, counts.
     qint64 wait_for_refresh();
     int refreshes() const { return _refreshes; }
 
@@ -47,6 +48,7 @@ private:
     QEventLoop *_loop = nullptr;
     qint64 _refresh_time = 0;
     int _refreshes = 0;
+    int _waited = 0;
 };
 
 // Runs the posted events (painting among them) and gives how long they took, in ns.
