@@ -2,6 +2,7 @@
 
 #include "rendering/html_entities.h"
 #include "rendering/raw_html_filter.h"
+#include "rendering/table_ends.h"
 
 #include <algorithm>
 #include <array>
@@ -402,6 +403,11 @@ bool HtmlRenderer::render(MdParseFunction parse, std::string_view markdown, QByt
         replaced = with_nul_replaced(markdown);
         markdown = replaced;
     }
+    if (markdown.size() > std::numeric_limits<MD_SIZE>::max())
+        return false;
+    const std::optional<TablesEnded> tables_ended = end_tables_as_github_does(parse, markdown);
+    if (tables_ended)
+        markdown = tables_ended->text;
     if (markdown.size() > std::numeric_limits<MD_SIZE>::max())
         return false;
     HtmlRenderer renderer(html, markdown.size());
