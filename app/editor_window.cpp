@@ -112,6 +112,7 @@ void EditorWindow::_build_body()
     connect(editor->document(), &QTextDocument::modificationChanged, this, &EditorWindow::_on_modified,
             Qt::QueuedConnection);
     connect(editor, &EditingArea::key_released, this, &EditorWindow::_on_text_change);
+    connect(editor, &EditingArea::committed, this, &EditorWindow::_run_commands_after_composition);
     // The question about unsaved changes waits until the drop is over: asked within it, it
     // would hold the program the file came from until answered.
     connect(editor, &EditingArea::file_dropped, this, &EditorWindow::_open_dropped_file,

@@ -82,6 +82,8 @@ private:
     static const Command *_find_command(const QString &id);
     static const Command *_shortcut_for(const QKeyEvent &event);
     void _run(const Command &command);
+    void _run_after_composition(const Command &command);
+    void _run_commands_after_composition();
     void _build_menu();
     void _build_toolbar();
     void _bind_shortcuts();
@@ -129,6 +131,9 @@ private:
     std::optional<QString> current_file;
     bool is_modified = false;
     QTimer *_update_job = nullptr; // the pending refresh while it is active
+    QTimer *_composition_wait = nullptr; // how long toolbar commands wait for the input method
+    QList<const Command *> _after_composition; // clicked while a syllable was being composed
+    QString _composition_at_click;             // that syllable
     EditingArea *editor = nullptr;
     PreviewPane *preview = nullptr;
     QLabel *status = nullptr;

@@ -12,11 +12,15 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -136,6 +140,43 @@ void EditorWindow::_run(const Command &command)
         command.run(*this);
 }
 
+// The toolbar's buttons take no focus, so a syllable being composed is still pending when
+// one is clicked. Like a key press through the input method, the click first commits it:
+// the input method is told to finish (the Windows one commits at once, ibus soon after,
+// through the event loop, once it has hidden the syllable), and the command waits for the
+// commit, or half a second at most, after which the syllable is committed here. Asking the
+// input method to commit instead would insert the syllable twice with ibus.
+void EditorWindow::_run_after_composition(const Command &command)
+{
+    const bool waiting = !_after_composition.isEmpty();
+    if (!waiting) {
+        _composition_at_click = editor->composition();
+        if (_composition_at_click.isEmpty()) {
+            _run(command);
+            return;
+        }
+    }
+    _after_composition.append(&command);
+    if (waiting)
+        return;
+    if (!_composition_wait) {
+        _composition_wait = new QTimer(this);
+        _composition_wait->setSingleShot(true);
+        _composition_wait->setInterval(500);
+        connect(_composition_wait, &QTimer::timeout, this, [this] { editor->commit(_composition_at_click); });
+    }
+    _composition_wait->start();
+    QGuiApplication::inputMethod()->reset();
+}
+
+void EditorWindow::_run_commands_after_composition()
+{
+    if (_composition_wait)
+        _composition_wait->stop();
+    for (const Command *command : std::exchange(_after_composition, {}))
+        _run(*command);
+}
+
 void EditorWindow::_build_menu()
 {
     auto *bar = new QMenuBar(this);
@@ -195,7 +236,7 @@ void EditorWindow::_build_toolbar()
         // Four characters of its font wide, whatever the style's minimum for push buttons.
         const QFontMetrics metrics = button->fontMetrics();
         button->setFixedWidth(metrics.horizontalAdvance(u"0000"_s) + 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin));
-        connect(button, &QPushButton::clicked, this, [this, &command] { _run(command); });
+        connect(button, &QPushButton::clicked, this, [this, &command] { _run_after_composition(command); });
         row->addSpacing(1);
         row->addWidget(button);
         row->addSpacing(1);

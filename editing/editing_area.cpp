@@ -1,7 +1,11 @@
 #include "editing/editing_area.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <algorithm>
@@ -34,6 +38,25 @@ void take_as_copy(QDropEvent *event)
 EditingArea::EditingArea(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+}
+
+QString EditingArea::composition() const
+{
+    return textCursor().block().layout()->preeditAreaText();
+}
+
+void EditingArea::commit(const QString &text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(this, &commit);
+}
+
+void EditingArea::inputMethodEvent(QInputMethodEvent *event)
+{
+    QPlainTextEdit::inputMethodEvent(event);
+    if (!event->commitString().isEmpty())
+        Q_EMIT committed();
 }
 
 void EditingArea::keyPressEvent(QKeyEvent *event)

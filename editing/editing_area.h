@@ -16,12 +16,22 @@ public:
     // separators kept (toPlainText() would turn them into spaces and line breaks).
     QString text() const;
 
+    // The text an input method is composing (a Hangul syllable), shown but not yet part of
+    // the text; empty when there is none.
+    QString composition() const;
+    // Puts `text` into the text as the input method would commit it, in place of any
+    // composition shown.
+    void commit(const QString &text);
+
 Q_SIGNALS:
+    // The input method has put text into the text.
+    void committed();
     void key_released();
     // A local file was dropped; the text was left alone. Of several, the first is reported.
     void file_dropped(const QString &path);
 
 protected:
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;

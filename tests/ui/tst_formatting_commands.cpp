@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -271,6 +272,47 @@ private Q_SLOTS:
         QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
         QTest::keyClicks(editor, u"x"_s);
         QCOMPARE(state_of(editor), u"첫 줄\n**x¦**둘째 줄"_s);
+    }
+
+    // A toolbar button takes no focus: the syllable being composed must be committed, once
+    // and where it was typed, before the command edits the text. Told to finish, ibus hides
+    // the syllable and then commits it through the event loop; another input method might
+    // commit at once, or drop the syllable and leave it to the program.
+    void toolbar_commands_commit_the_composition_first_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("input_method"); // what it sends after the click
+        QTest::addColumn<QString>("after");
+        const QStringList like_ibus = {u"hide"_s, u"commit"_s};
+        QTest::newRow("bold, syllable hidden then committed") << u"bold"_s << like_ibus << u"첫 줄 한**굵은 글씨**"_s;
+        QTest::newRow("bold, syllable committed") << u"bold"_s << QStringList{u"commit"_s} << u"첫 줄 한**굵은 글씨**"_s;
+        QTest::newRow("bold, syllable hidden and dropped") << u"bold"_s << QStringList{u"hide"_s} << u"첫 줄 한**굵은 글씨**"_s;
+        QTest::newRow("bold, nothing sent") << u"bold"_s << QStringList() << u"첫 줄 한**굵은 글씨**"_s;
+        QTest::newRow("heading, syllable hidden then committed") << u"h1"_s << like_ibus << u"# 첫 줄 한"_s;
+        QTest::newRow("heading, nothing sent") << u"h1"_s << QStringList() << u"# 첫 줄 한"_s;
+    }
+
+    void toolbar_commands_commit_the_composition_first()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, input_method);
+        QFETCH(QString, after);
+        EditorWindow *window = open_window(u"첫 줄 ¦"_s);
+        EditingArea *editor = window->editing_area();
+        QInputMethodEvent composing(u"한"_s, {});
+        QCoreApplication::sendEvent(editor, &composing);
+
+        QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
+        for (const QString &step : std::as_const(input_method)) {
+            QInputMethodEvent event;
+            if (step == u"commit"_s)
+                event.setCommitString(u"한"_s);
+            QCoreApplication::sendEvent(editor, &event);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return editor->text() == after; }, 2000));
+        QVERIFY(editor->composition().isEmpty());
+        QTest::qWait(700); // nothing more arrives
+        QCOMPARE(editor->text(), after);
     }
 
     void link_dialog_layout()
