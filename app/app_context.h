@@ -14,6 +14,6 @@ struct AppContext {
     PreviewPaneFactory create_html_view = nullptr;
     Dialogs *dialogs = nullptr; // message boxes and file dialogs
     SettingsPaths settings;     // CONFIG_DIR and CONFIG_FILE, computed once at start-up
-    // Opens a URL in the default web browser; its result is not examined.
+    // Opens a URL in the default web browser; false when no browser could be started.
     bool (*open_url)(const QUrl &url) = &QDesktopServices::openUrl;
 };

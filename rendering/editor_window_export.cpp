@@ -90,6 +90,9 @@ void EditorWindow::print_document()
         _context.dialogs->error(this, APP_TITLE, u"인쇄 실패:\n"_s + file.error);
         return;
     }
-    _context.open_url(file_url(*file.path));
-    _set_status(u"브라우저에서 인쇄 대화상자를 여세요 (Ctrl+P)"_s);
+    // Without a browser nothing prints; the user can still open the file by hand.
+    if (_context.open_url(file_url(*file.path)))
+        _set_status(u"브라우저에서 인쇄 대화상자를 여세요 (Ctrl+P)"_s);
+    else
+        _set_status(u"브라우저를 열 수 없습니다. 인쇄용 파일: "_s + QDir::toNativeSeparators(*file.path));
 }

@@ -350,8 +350,11 @@ private Q_SLOTS:
         window->findChild<QAction *>(u"print_document"_s)->trigger();
 
         QVERIFY(dialogs.shown.isEmpty());
-        QCOMPARE(window->status_text(), u"브라우저에서 인쇄 대화상자를 여세요 (Ctrl+P)"_s);
         QCOMPARE(opened_urls.size(), 2);
+        QCOMPARE(window->status_text(),
+                 browser_found ? u"브라우저에서 인쇄 대화상자를 여세요 (Ctrl+P)"_s
+                               : u"브라우저를 열 수 없습니다. 인쇄용 파일: "_s
+                                     + QDir::toNativeSeparators(file_named_by(opened_urls.last())));
         QStringList printed;
         for (const QUrl &url : std::as_const(opened_urls)) {
             const QFileInfo file(file_named_by(url));
