@@ -6,6 +6,7 @@
 #include "rendering/markdown.h"
 #include "rendering/preview_page.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +33,7 @@ void EditorWindow::_update_preview_now()
     _refresh_text.reset();
     if (!body)
         return; // the previous preview stays
+    preview->set_document_folder(current_file ? QFileInfo(*current_file).absolutePath() : QString());
     preview->show_page(build_preview_page(*body));
     Q_EMIT refreshed();
 }

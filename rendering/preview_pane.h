@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QByteArray;
 class QWidget;
 
@@ -14,6 +16,9 @@ public:
     // Shows a complete HTML page, in UTF-8, in place of the one shown before. Failures are
     // the pane's own business: the previous page may stay.
     virtual void show_page(const QByteArray &page) = 0;
+    // The folder of the window's document, whose images the next pages may show by relative
+    // paths; empty for an untitled document. A pane that shows no images ignores it.
+    virtual void set_document_folder(const QString &) {}
 };
 
 // The preview module's entry points, resolved by name.

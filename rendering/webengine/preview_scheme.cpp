@@ -1,7 +1,10 @@
 #include "preview_scheme.h"
 
+#include "rendering/document_images.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
@@ -12,7 +15,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The preview shows the document and nothing else: every request that is not for the
-// page itself (remote images, style sheets, frames) is blocked before it leaves.
+// page itself or, as images, for the images beside its document (remote images, style
+// sheets, frames, an image file loaded as a document) is blocked before it leaves.
 class LocalOnlyInterceptor final : public QWebEngineUrlRequestInterceptor
 {
 public:
@@ -20,11 +24,32 @@ public:
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
-        const QString scheme = info.requestUrl().scheme();
-        if (scheme != QLatin1StringView(PreviewScheme::NAME) && scheme != u"data"_s)
+        const QUrl url = info.requestUrl();
+        if (url.scheme() == u"data"_s)
+            return;
+        const bool allowed = PreviewScheme::is_preview_url(url)
+                             && (PreviewScheme::is_page_url(url)
+                                     ? info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame
+                                     : info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeImage);
+        if (!allowed)
             info.block(true);
     }
 };
+
+// A page's path is "/view-id/"; an image's has the image's relative path after that.
+struct PreviewPath {
+    QString view_id;
+    QString rest;
+};
+
+PreviewPath split_path(const QUrl &url)
+{
+    const QString path = url.path(QUrl::FullyDecoded);
+    const qsizetype end = path.indexOf(u'/', 1);
+    if (!path.startsWith(u'/') || end < 0)
+        return {};
+    return {path.sliced(1, end - 1), path.sliced(end + 1)};
+}
 
 } // namespace
 
@@ -59,16 +84,21 @@ QWebEngineProfile *PreviewScheme::profile() const
 
 QUrl PreviewScheme::publish(const QString &view_id, const QByteArray &page)
 {
-    _pages.insert(view_id, page);
+    _views[view_id].page = page;
     QUrl url;
     url.setScheme(QLatin1StringView(NAME));
-    url.setPath(view_id);
+    url.setPath(u'/' + view_id + u'/');
     return url;
+}
+
+void PreviewScheme::set_image_folder(const QString &view_id, const QString &folder)
+{
+    _views[view_id].image_folder = folder;
 }
 
 void PreviewScheme::withdraw(const QString &view_id)
 {
-    _pages.remove(view_id);
+    _views.remove(view_id);
 }
 
 bool PreviewScheme::is_preview_url(const QUrl &url)
@@ -76,15 +106,43 @@ bool PreviewScheme::is_preview_url(const QUrl &url)
     return url.scheme() == QLatin1StringView(NAME);
 }
 
+bool PreviewScheme::is_page_url(const QUrl &url)
+{
+    const PreviewPath path = split_path(url);
+    return !path.view_id.isEmpty() && path.rest.isEmpty();
+}
+
 void PreviewScheme::requestStarted(QWebEngineUrlRequestJob *job)
 {
-    const auto page = _pages.constFind(job->requestUrl().path());
-    if (page == _pages.cend()) {
+    const PreviewPath path = split_path(job->requestUrl());
+    const auto view = _views.constFind(path.view_id);
+    if (path.view_id.isEmpty() || view == _views.cend()) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
+    if (!path.rest.isEmpty()) {
+        reply_with_image(job, view->image_folder, path.rest);
+        return;
+    }
     auto *body = new QBuffer(job);
-    body->setData(*page);
+    body->setData(view->page);
     body->open(QIODevice::ReadOnly);
     job->reply("text/html;charset=utf-8", body);
+}
+
+// Only regular files that are images by their content, whatever their names say.
+void PreviewScheme::reply_with_image(QWebEngineUrlRequestJob *job, const QString &folder, const QString &path)
+{
+    const std::optional<QString> file_path = image_file_in(folder, path);
+    auto *file = file_path ? new QFile(*file_path, job) : nullptr;
+    if (!file || !file->open(QIODevice::ReadOnly)) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    const QByteArray type = image_type_of(file->peek(IMAGE_HEAD_SIZE));
+    if (type.isEmpty()) {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    job->reply(type, file);
 }

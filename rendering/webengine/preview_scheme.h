@@ -8,7 +8,8 @@
 class QWebEngineProfile;
 
 // Serves each view's current page under a URL of our own scheme, so that pages of any
-// size reach the view (a page handed over directly fails above 2 MB).
+// size reach the view (a page handed over directly fails above 2 MB), and the images beside
+// its document that the page names by relative paths.
 class PreviewScheme final : public QWebEngineUrlSchemeHandler
 {
     Q_OBJECT
@@ -25,15 +26,26 @@ public:
     QWebEngineProfile *profile() const;
 
     // Stores a view's page (UTF-8) and returns the view's URL, the same for each of its pages:
-    // a request for it is always answered with the page stored last.
+    // a request for it is always answered with the page stored last. The URL is a folder's,
+    // so that the page's relative paths stay below it.
     QUrl publish(const QString &view_id, const QByteArray &page);
+    // The folder whose images the view's pages show; empty for none. Each image is read
+    // when the page asks for it, so a changed file shows with the next page.
+    void set_image_folder(const QString &view_id, const QString &folder);
     void withdraw(const QString &view_id);
     static bool is_preview_url(const QUrl &url);
+    // Whether a URL of the scheme is a view's page; every other one is an image's.
+    static bool is_page_url(const QUrl &url);
 
     void requestStarted(QWebEngineUrlRequestJob *job) override;
 
 private:
     explicit PreviewScheme(QWebEngineProfile *profile);
+    void reply_with_image(QWebEngineUrlRequestJob *job, const QString &folder, const QString &path);
 
-    QHash<QString, QByteArray> _pages;
+    struct View {
+        QByteArray page;
+        QString image_folder;
+    };
+    QHash<QString, View> _views;
 };

@@ -71,13 +71,23 @@ WebPreview::~WebPreview()
     _scheme->withdraw(_id);
 }
 
-// Loading the URL that the view already shows is a reload to the browser engine, which puts
-// the page back at the reader's scroll position as soon as the new layout reaches it; a long
-// page never shows its top in between. The browser side's own report of the position is not
-// relied on: under some window systems it is never updated.
+// Each page of a view has the same URL, and a new one is a reload, which puts the page back at
+// the reader's scroll position as soon as the new layout reaches it; a long page never shows
+// its top in between. The reload bypasses the cache, so that the images beside the document
+// are read afresh: a changed image shows with the next page. The browser side's own report of
+// the position is not relied on: under some window systems it is never updated.
 void WebPreview::show_page(const QByteArray &page)
 {
-    setUrl(_scheme->publish(_id, page));
+    const QUrl url = _scheme->publish(_id, page);
+    if (this->url() == url)
+        this->page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    else
+        setUrl(url);
+}
+
+void WebPreview::set_document_folder(const QString &folder)
+{
+    _scheme->set_image_folder(_id, folder);
 }
 
 void WebPreview::contextMenuEvent(QContextMenuEvent *event)

@@ -20,6 +20,7 @@ public:
 
     QWidget *widget() override { return this; }
     void show_page(const QByteArray &page) override;
+    void set_document_folder(const QString &folder) override;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

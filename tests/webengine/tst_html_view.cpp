@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QImage>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -93,6 +95,30 @@ QVariant evaluate(QWebEngineView *view, const QString &script)
     return value;
 }
 
+// The natural width of the page's first image once the view has tried to load it: 0 when it
+// shows none.
+int first_image_width(QWebEngineView *view)
+{
+    const QString script = u"(() => { const image = document.querySelector('img');"
+                           u" return image.complete ? image.naturalWidth : -1; })()"_s;
+    int width = -1;
+    (void)QTest::qWaitFor([&] { return (width = evaluate(view, script).toInt()) >= 0; }, 10000);
+    return width;
+}
+
+bool write_image(const QString &path, int width)
+{
+    QImage image(width, 5, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return image.save(path, "PNG");
+}
+
+bool write_file(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // Clicks the middle of the first element that `selector` names, with the mouse, as a user
 // would: the browser acts on some clicks only when a person made them.
 bool click_element(QWebEngineView *view, const QString &selector, Qt::MouseButton button = Qt::LeftButton)
@@ -150,6 +176,19 @@ class TestHtmlView : public QObject
         QTest::keyClick(window->editing_area(), Qt::Key_End);
         // Chromium lays out a page of several megabytes in seconds here.
         if (!loaded.wait(120000) || !loaded.last().first().toBool())
+            return nullptr;
+        return view;
+    }
+
+    // A window showing the document at `path`, once its page has loaded.
+    QWebEngineView *show_file(const QString &path)
+    {
+        auto *window = new EditorWindow(context, path);
+        auto *view = qobject_cast<QWebEngineView *>(window->preview_pane()->widget());
+        if (!view)
+            return nullptr;
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        if (!loaded.wait(20000) || !loaded.last().first().toBool())
             return nullptr;
         return view;
     }
@@ -325,6 +364,69 @@ private Q_SLOTS:
         QCOMPARE(view->url().adjusted(QUrl::RemoveFragment), shown);
         QVERIFY(page_text(view).contains(u"본문"_s));
         QVERIFY(view->title() != u"ran"_s);
+    }
+
+    // {root} stands for the folder that holds the document's folder, doc/.
+    void images_beside_the_document_show_data()
+    {
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<int>("width"); // the image's natural width; 0 for none shown
+        QTest::newRow("image beside the document") << u"![그림](images/a.png)"_s << 37;
+        QTest::newRow("raw image") << u"<img src=\"images/a.png\">"_s << 37;
+        QTest::newRow("dot segments within the folder") << u"![그림](images/../images/./a.png)"_s << 37;
+        QTest::newRow("SVG as an image") << u"![그림](drawing.svg)"_s << 19;
+        QTest::newRow("link to an image elsewhere") << u"![그림](linked-out.png)"_s << 41;
+        QTest::newRow("path out of the folder") << u"![그림](../outside.png)"_s << 0;
+        QTest::newRow("encoded dot segments") << u"![그림](%2e%2e/outside.png)"_s << 0;
+        QTest::newRow("encoded slash") << u"![그림](..%2Foutside.png)"_s << 0;
+        QTest::newRow("absolute path") << u"![그림]({root}/outside.png)"_s << 0;
+        QTest::newRow("file URL") << u"![그림](file://{root}/outside.png)"_s << 0;
+        QTest::newRow("text file named like an image") << u"![그림](x.png)"_s << 0;
+        QTest::newRow("link to a file that is no image") << u"![그림](hostname.png)"_s << 0;
+        QTest::newRow("another view's page") << u"![그림](/)"_s << 0;
+    }
+
+    void images_beside_the_document_show()
+    {
+        QFETCH(QString, markup);
+        QFETCH(int, width);
+        QTemporaryDir root;
+        const QString doc = root.filePath(u"doc"_s);
+        QVERIFY(QDir().mkpath(doc + u"/images"_s));
+        QVERIFY(write_image(doc + u"/images/a.png"_s, 37));
+        QVERIFY(write_image(root.filePath(u"outside.png"_s), 41));
+        QVERIFY(write_file(doc + u"/x.png"_s, "not an image\n"));
+        QVERIFY(write_file(doc + u"/drawing.svg"_s,
+                           "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"19\" "
+                           "height=\"7\"><rect width=\"19\" height=\"7\"/></svg>\n"));
+        QVERIFY(QFile::link(root.filePath(u"outside.png"_s), doc + u"/linked-out.png"_s));
+        QVERIFY(QFile::link(u"/etc/hostname"_s, doc + u"/hostname.png"_s));
+        const QString document = doc + u"/문서.md"_s;
+        QVERIFY(write_file(document, (markup.replace(u"{root}"_s, root.path()) + u"\n\n본문"_s).toUtf8()));
+        QWebEngineView *view = show_file(document);
+        QVERIFY(view);
+        QCOMPARE(first_image_width(view), width);
+    }
+
+    // Nothing is beside an untitled document; a changed image shows with the next refresh.
+    void images_follow_the_document()
+    {
+        QTemporaryDir root;
+        QVERIFY(write_image(root.filePath(u"a.png"_s), 37));
+        QWebEngineView *untitled = show_document(u"![그림](a.png)"_s);
+        QVERIFY(untitled);
+        QCOMPARE(first_image_width(untitled), 0);
+
+        const QString document = root.filePath(u"문서.md"_s);
+        QVERIFY(write_file(document, "![그림](a.png)\n"));
+        QWebEngineView *view = show_file(document);
+        QVERIFY(view);
+        QCOMPARE(first_image_width(view), 37);
+        QVERIFY(write_image(root.filePath(u"a.png"_s), 53));
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QTest::keyClicks(EditorWindow::instances().last()->editing_area(), u"x"_s);
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(first_image_width(view), 53);
     }
 
     void the_scroll_position_survives_a_refresh()
