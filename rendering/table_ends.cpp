@@ -326,19 +326,38 @@ std::string with_ends(std::string_view markdown, const std::vector<TableEnd> &en
     return text;
 }
 
-// A cheap first look: md4c sees a table only where a delimiter row of '|', '-', ':' and spaces
-// (after the marks of block quotes) has a '|' in it or in the line before.
-bool may_hold_a_table(std::string_view markdown)
+// Whether a line may be one before which GitHub ends a table that md4c keeps open: more lines
+// than ends_table takes, told without knowing the table.
+bool may_end_a_table(std::string_view line)
 {
-    for (std::size_t at = markdown.find('-'); at != std::string_view::npos; at = markdown.find('-', at + 1)) {
-        const std::size_t begin = markdown.rfind('\n', at) + 1; // npos + 1 is 0
-        const std::size_t end = std::min(markdown.find('\n', at), markdown.size());
+    const std::size_t content_at = std::min(line.find_first_not_of(" \t>"), line.size());
+    const std::string_view prefix = line.substr(0, content_at);
+    const std::string_view content = line.substr(content_at);
+    return prefix.find("    ") != std::string_view::npos || prefix.find('\t') != std::string_view::npos
+           || content.starts_with('#') || content.starts_with('`') || content.starts_with('~')
+           || content.starts_with('<') || content.find_first_not_of("| \t") == std::string_view::npos;
+}
+
+// A cheap first look, which spares the parses for almost every text: md4c's tables stand under
+// a delimiter row of '|', '-', ':' and spaces with a '|' in it or in the line before, and run
+// to the next blank line; only a text with such a line under one may need an end.
+bool may_need_an_end(std::string_view markdown)
+{
+    bool under_delimiter_row = false;
+    bool previous_has_bar = false;
+    for (std::size_t begin = 0; begin <= markdown.size();) {
+        const std::size_t end = std::min(markdown.find('\n', begin), markdown.size());
         const std::string_view line = markdown.substr(begin, end - begin);
-        const std::size_t previous = begin == 0 ? 0 : markdown.rfind('\n', begin - 1) + 1;
-        if (line.find_first_not_of(" \t|:->") == std::string_view::npos
-            && markdown.substr(previous, end - previous).find('|') != std::string_view::npos)
+        const bool has_bar = line.find('|') != std::string_view::npos;
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            under_delimiter_row = false;
+        else if (under_delimiter_row && may_end_a_table(line))
             return true;
-        at = end;
+        else if (line.find('-') != std::string_view::npos
+                 && line.find_first_not_of(" \t|:->") == std::string_view::npos && (has_bar || previous_has_bar))
+            under_delimiter_row = true;
+        previous_has_bar = has_bar;
+        begin = end + 1;
     }
     return false;
 }
@@ -347,7 +366,7 @@ bool may_hold_a_table(std::string_view markdown)
 
 std::optional<TablesEnded> end_tables_as_github_does(MdParseFunction parse, std::string_view markdown)
 {
-    if (!may_hold_a_table(markdown))
+    if (!may_need_an_end(markdown))
         return std::nullopt;
     std::vector<TableEnd> ends;
     for (int pass = 0; pass < MAX_PASSES; ++pass) {
@@ -356,13 +375,14 @@ std::optional<TablesEnded> end_tables_as_github_does(MdParseFunction parse, std:
         const std::vector<TableLines> tables = TableFinder::find(parse, text, starts);
         // An end put in by an earlier pass holds when the line before it still is a table's last
         // row; where one does not, it and all after it are dropped and looked for again.
+        std::vector<std::size_t> lines_after_tables;
+        for (const TableLines &table : tables)
+            lines_after_tables.push_back(table.last + 1);
         std::size_t shift = 0;
         auto wrong = ends.begin();
         for (; wrong != ends.end(); ++wrong) {
             const std::size_t line = std::lower_bound(starts.begin(), starts.end(), wrong->at + shift) - starts.begin();
-            const bool holds = std::any_of(tables.begin(), tables.end(),
-                                           [&](const TableLines &table) { return table.last + 1 == line; });
-            if (!holds)
+            if (!std::binary_search(lines_after_tables.begin(), lines_after_tables.end(), line))
                 break;
             shift += wrong->line.size();
         }
@@ -373,14 +393,13 @@ std::optional<TablesEnded> end_tables_as_github_does(MdParseFunction parse, std:
         std::vector<TableEnd> found = missing_ends(text, starts, tables);
         if (found.empty())
             break;
-        // Back to offsets in the writer's text.
+        // Back to offsets in the writer's text; both lists are in the order of the text.
+        std::size_t earlier = 0;
+        std::size_t inserted_before = 0;
         for (TableEnd &end : found) {
-            std::size_t before = 0;
-            for (const TableEnd &earlier : ends) {
-                if (earlier.at + before < end.at)
-                    before += earlier.line.size();
-            }
-            end.at -= before;
+            while (earlier < ends.size() && ends[earlier].at + inserted_before < end.at)
+                inserted_before += ends[earlier++].line.size();
+            end.at -= inserted_before;
         }
         ends.insert(ends.end(), found.begin(), found.end());
         std::sort(ends.begin(), ends.end(), [](const TableEnd &a, const TableEnd &b) { return a.at < b.at; });
