@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMenu>
+#include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -19,6 +20,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -207,6 +209,18 @@ private Q_SLOTS:
     }
 
     void cleanup() { close_all_windows(); }
+
+    // Drawn with OpenGL, the view makes Qt compose its whole window with OpenGL on every
+    // flush: each key typed into the editing area then costs a composition of the window.
+    // First of the tests: without a display Qt Quick falls back to software by itself once a
+    // view exists, so the module's choice shows only before.
+    void the_window_is_composed_without_opengl()
+    {
+        QCOMPARE(QQuickWindow::sceneGraphBackend(), u"software"_s);
+        QWebEngineView *view = show_document(u"# 제목"_s);
+        QVERIFY(view);
+        QCOMPARE(view->window()->windowHandle()->surfaceType(), QSurface::RasterSurface);
+    }
 
     void the_context_menu_offers_copying_and_selecting_data()
     {
