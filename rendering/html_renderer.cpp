@@ -350,10 +350,10 @@ int guarded(Step step) noexcept
 // except that every soft line break is written as a hard one.
 class HtmlRenderer final {
 public:
-    static bool render(MdParseFunction parse, std::string_view markdown, QByteArray &html);
+    static bool render(MdParseFunction parse, std::string_view markdown, HtmlBody &body);
 
 private:
-    HtmlRenderer(QByteArray &html, std::size_t markdown_size);
+    HtmlRenderer(HtmlBody &body, std::size_t markdown_size);
 
     void enter_block(MD_BLOCKTYPE type, const void *detail);
     void leave_block(MD_BLOCKTYPE type, const void *detail);
@@ -382,8 +382,13 @@ private:
             write_raw_html();
     }
     void write_raw_html();
+    void end_top_level_block();
 
     HtmlOutput html;
+    QList<BodyBlock> &blocks;
+    // The document is at depth 1 and its own blocks at depth 2.
+    int block_depth = 0;
+    bool block_has_raw_html = false;
     // Raw HTML arrives in pieces split at line ends; the filter sees a whole run at once.
     std::string raw_html;
     std::string filtered_html;
@@ -396,7 +401,7 @@ private:
     std::size_t plain_text_end = std::string::npos;
 };
 
-bool HtmlRenderer::render(MdParseFunction parse, std::string_view markdown, QByteArray &html)
+bool HtmlRenderer::render(MdParseFunction parse, std::string_view markdown, HtmlBody &body)
 {
     std::string replaced;
     if (markdown.find('\0') != std::string_view::npos) {
@@ -410,7 +415,7 @@ bool HtmlRenderer::render(MdParseFunction parse, std::string_view markdown, QByt
         markdown = tables_ended->text;
     if (markdown.size() > std::numeric_limits<MD_SIZE>::max())
         return false;
-    HtmlRenderer renderer(html, markdown.size());
+    HtmlRenderer renderer(body, markdown.size());
     MD_PARSER parser{};
     parser.flags = MARKDOWN_FLAGS;
     parser.enter_block = [](MD_BLOCKTYPE type, void *detail, void *self) {
@@ -436,9 +441,11 @@ bool HtmlRenderer::render(MdParseFunction parse, std::string_view markdown, QByt
 
 // A buffer used before keeps its memory: warm pages cost far less than the page faults of a
 // fresh one of several megabytes.
-HtmlRenderer::HtmlRenderer(QByteArray &html, std::size_t markdown_size)
-    : html(html, 2 * markdown_size)
+HtmlRenderer::HtmlRenderer(HtmlBody &body, std::size_t markdown_size)
+    : html(body.html, 2 * markdown_size)
+    , blocks(body.blocks)
 {
+    blocks.clear();
 }
 
 void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
@@ -446,6 +453,7 @@ void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
     flush_raw_html();
     trim_line_end();
     start_line();
+    ++block_depth;
     switch (type) {
     case MD_BLOCK_DOC:
     case MD_BLOCK_HTML:
@@ -550,6 +558,8 @@ void HtmlRenderer::leave_block(MD_BLOCKTYPE type, const void *detail)
         html += "</td>\n";
         break;
     }
+    if (--block_depth == 1)
+        end_top_level_block();
 }
 
 void HtmlRenderer::enter_span(MD_SPANTYPE type, const void *detail)
@@ -617,6 +627,7 @@ void HtmlRenderer::text(MD_TEXTTYPE type, std::string_view text)
 {
     if (type == MD_TEXT_HTML && image_depth == 0) {
         raw_html += text;
+        block_has_raw_html = true;
         return;
     }
     flush_raw_html();
@@ -793,17 +804,24 @@ void HtmlRenderer::write_raw_html()
     raw_html.clear();
 }
 
+// Every block ends with a line break, which nothing written after it takes back.
+void HtmlRenderer::end_top_level_block()
+{
+    blocks.append({qsizetype(html.size()), block_has_raw_html});
+    block_has_raw_html = false;
+}
+
 } // namespace
 
-bool render_html(MdParseFunction parse, std::string_view markdown, QByteArray &html)
+bool render_html(MdParseFunction parse, std::string_view markdown, HtmlBody &body)
 {
-    return HtmlRenderer::render(parse, markdown, html);
+    return HtmlRenderer::render(parse, markdown, body);
 }
 
 std::optional<QByteArray> render_html(MdParseFunction parse, std::string_view markdown)
 {
-    QByteArray html;
-    if (!render_html(parse, markdown, html))
+    HtmlBody body;
+    if (!render_html(parse, markdown, body))
         return std::nullopt;
-    return html;
+    return body.html;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rendering/html_body.h"
+
 #include <md4c.h>
 
 #include <QByteArray>
@@ -17,6 +19,7 @@ using MdParseFunction = int (*)(const MD_CHAR *text, MD_SIZE size, const MD_PARS
 // a script URL, nor a data: URL outside images.
 std::optional<QByteArray> render_html(MdParseFunction parse, std::string_view markdown);
 
-// The same into `html`, whose content it replaces; false when the parser fails. A buffer kept
-// from one call to the next keeps its memory while no copy of it is held elsewhere.
-bool render_html(MdParseFunction parse, std::string_view markdown, QByteArray &html);
+// The same into `body`, whose content it replaces, with the fragment's top-level blocks; false
+// when the parser fails. A buffer kept from one call to the next keeps its memory while no copy
+// of it is held elsewhere.
+bool render_html(MdParseFunction parse, std::string_view markdown, HtmlBody &body);

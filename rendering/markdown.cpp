@@ -28,7 +28,7 @@ const MarkdownParser &markdown_parser()
 // the same memory again.
 struct ConversionBuffers {
     QByteArray markdown;
-    QByteArray html;
+    HtmlBody body;
 };
 
 ConversionBuffers &conversion_buffers()
@@ -57,24 +57,24 @@ bool load_markdown_parser(QString *error)
     return parser.parse != nullptr;
 }
 
-std::optional<QByteArray> convert_markdown_to_utf8(QStringView text)
+std::optional<HtmlBody> convert_markdown_to_utf8(QStringView text)
 {
     const MdParseFunction parse = markdown_parser().parse;
     if (!parse)
         return std::nullopt;
     ConversionBuffers &buffers = conversion_buffers();
     write_utf8(text, buffers.markdown);
-    if (!render_html(parse, std::string_view(buffers.markdown.constData(), buffers.markdown.size()), buffers.html))
+    if (!render_html(parse, std::string_view(buffers.markdown.constData(), buffers.markdown.size()), buffers.body))
         return std::nullopt;
-    return buffers.html;
+    return buffers.body;
 }
 
 std::optional<QString> convert_markdown(QStringView text)
 {
-    const std::optional<QByteArray> html = convert_markdown_to_utf8(text);
-    if (!html)
+    const std::optional<HtmlBody> body = convert_markdown_to_utf8(text);
+    if (!body)
         return std::nullopt;
-    return QString::fromUtf8(*html);
+    return QString::fromUtf8(body->html);
 }
 
 QString render_markdown(const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rendering/html_body.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -11,8 +13,9 @@
 bool load_markdown_parser(QString *error = nullptr);
 
 // The HTML fragment of a Markdown text (GitHub's dialect, a hard break for every newline)
-// as UTF-8, or nothing when the parser is missing or fails. Loads the parser on first use.
-std::optional<QByteArray> convert_markdown_to_utf8(QStringView text);
+// as UTF-8, with its top-level blocks, or nothing when the parser is missing or fails. Loads
+// the parser on first use.
+std::optional<HtmlBody> convert_markdown_to_utf8(QStringView text);
 
 // convert_markdown_to_utf8, as text.
 std::optional<QString> convert_markdown(QStringView text);

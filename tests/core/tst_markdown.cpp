@@ -59,6 +59,8 @@ private Q_SLOTS:
     void large_documents_convert();
     void held_fragments_stay_as_they_were();
     void parser_failure_gives_nothing();
+    void top_level_blocks_data();
+    void top_level_blocks();
 };
 
 void TestMarkdown::initTestCase()
@@ -443,25 +445,79 @@ void TestMarkdown::large_documents_convert()
 // still held keeps its bytes, also when the next one outgrows the room set aside for it.
 void TestMarkdown::held_fragments_stay_as_they_were()
 {
-    const std::optional<QByteArray> heading = convert_markdown_to_utf8(u"# 하나");
-    const std::optional<QByteArray> paragraph = convert_markdown_to_utf8(u"둘째 *문단*");
+    const std::optional<HtmlBody> heading = convert_markdown_to_utf8(u"# 하나");
+    const std::optional<HtmlBody> paragraph = convert_markdown_to_utf8(u"둘째 *문단*\n\n셋째");
     QVERIFY(heading && paragraph);
-    QCOMPARE(*heading, QByteArray("<h1>하나</h1>\n"));
-    QCOMPARE(*paragraph, QByteArray("<p>둘째 <em>문단</em></p>\n"));
+    QCOMPARE(heading->html, QByteArray("<h1>하나</h1>\n"));
+    QCOMPARE(paragraph->html, QByteArray("<p>둘째 <em>문단</em></p>\n<p>셋째</p>\n"));
+    const QList<BodyBlock> paragraph_blocks = {{30, false}, {44, false}};
+    QCOMPARE(paragraph->blocks, paragraph_blocks);
 
     constexpr qsizetype BRACKETS = 100'000;
     for (int round = 0; round < 2; ++round) {
-        const std::optional<QByteArray> escaped = convert_markdown_to_utf8(u"<"_s.repeated(BRACKETS));
+        const std::optional<HtmlBody> escaped = convert_markdown_to_utf8(u"<"_s.repeated(BRACKETS));
         QVERIFY(escaped);
-        QCOMPARE(*escaped, "<p>" + QByteArray("&lt;").repeated(BRACKETS) + "</p>\n");
+        QCOMPARE(escaped->html, "<p>" + QByteArray("&lt;").repeated(BRACKETS) + "</p>\n");
     }
-    QCOMPARE(*paragraph, QByteArray("<p>둘째 <em>문단</em></p>\n"));
+    QCOMPARE(paragraph->html, QByteArray("<p>둘째 <em>문단</em></p>\n<p>셋째</p>\n"));
+    QCOMPARE(paragraph->blocks, paragraph_blocks);
 }
 
 void TestMarkdown::parser_failure_gives_nothing()
 {
     QVERIFY(!render_html(failing_parse, "text").has_value());
     QVERIFY(!render_html(parse_failing_midway, "text").has_value());
+}
+
+void TestMarkdown::top_level_blocks_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QStringList>("blocks"); // the fragment cut at each block's end; "raw: " marks raw HTML
+    QTest::newRow("empty document") << QString() << QStringList();
+    QTest::newRow("heading, paragraph, rule")
+        << u"# 제목\n문단 *하나*\n둘\n\n---"_s
+        << QStringList{u"<h1>제목</h1>\n"_s, u"<p>문단 <em>하나</em><br />\n둘</p>\n"_s, u"<hr />\n"_s};
+    QTest::newRow("nested list and quote are one block each")
+        << u"- 가\n  - 나\n\n  다\n\n> 인용\n>\n> - 항목\n"_s
+        << QStringList{u"<ul>\n<li>\n<p>가</p>\n<ul>\n<li>나</li>\n</ul>\n<p>다</p>\n</li>\n</ul>\n"_s,
+                       u"<blockquote>\n<p>인용</p>\n<ul>\n<li>항목</li>\n</ul>\n</blockquote>\n"_s};
+    QTest::newRow("table and code")
+        << u"| a | b |\n|---|--:|\n| 1 | 2 |\n\n```c\nx < y\n```\n    들여쓴 코드"_s
+        << QStringList{u"<table>\n<thead>\n<tr>\n<th>a</th>\n<th align=\"right\">b</th>\n</tr>\n</thead>\n"
+                       u"<tbody>\n<tr>\n<td>1</td>\n<td align=\"right\">2</td>\n</tr>\n</tbody>\n</table>\n"_s,
+                       u"<pre><code class=\"language-c\">x &lt; y\n</code></pre>\n"_s,
+                       u"<pre><code>들여쓴 코드\n</code></pre>\n"_s};
+    QTest::newRow("raw HTML block between paragraphs")
+        << u"앞\n\n<div>\n*안*\n</div>\n\n뒤"_s
+        << QStringList{u"<p>앞</p>\n"_s, u"raw: <div>\n*안*\n</div>\n"_s, u"<p>뒤</p>\n"_s};
+    QTest::newRow("unclosed raw HTML block")
+        << u"<div>\n열린 채\n\n뒤"_s << QStringList{u"raw: <div>\n열린 채\n"_s, u"<p>뒤</p>\n"_s};
+    QTest::newRow("raw HTML inside a paragraph and a list")
+        << u"a <b>b\n\n- <span>c</span>\n\n끝"_s
+        << QStringList{u"raw: <p>a <b>b</p>\n"_s, u"raw: <ul>\n<li><span>c</span></li>\n</ul>\n"_s,
+                       u"<p>끝</p>\n"_s};
+    QTest::newRow("HTML in an image's description is text")
+        << u"![<b>굵게</b>](a.png)"_s << QStringList{u"<p><img src=\"a.png\" alt=\"&lt;b&gt;굵게&lt;/b&gt;\" /></p>\n"_s};
+    QTest::newRow("comment") << u"<!-- 주석 -->\n\n끝"_s << QStringList{u"raw: <!-- 주석 -->\n"_s, u"<p>끝</p>\n"_s};
+}
+
+// The blocks cover the fragment from its start to its end, one for each block directly under
+// the document.
+void TestMarkdown::top_level_blocks()
+{
+    QFETCH(QString, markdown);
+    QFETCH(QStringList, blocks);
+    const std::optional<HtmlBody> body = convert_markdown_to_utf8(markdown);
+    QVERIFY(body);
+    QStringList cut;
+    qsizetype start = 0;
+    for (const BodyBlock &block : body->blocks) {
+        const QString html = QString::fromUtf8(body->html.mid(start, block.end - start));
+        cut << (block.raw_html ? u"raw: "_s + html : html);
+        start = block.end;
+    }
+    QCOMPARE(cut, blocks);
+    QCOMPARE(start, body->html.size());
 }
 
 QTEST_GUILESS_MAIN(TestMarkdown)

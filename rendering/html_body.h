@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+// A block directly under the document (a paragraph, a heading, a whole list or table), as an
+// HTML body fragment holds it: from where the block before it ends up to `end`, its closing
+// tag and line break included.
+struct BodyBlock {
+    qsizetype end = 0; // in bytes from the start of the fragment
+    // Holds HTML written in the document itself. Parsed on its own, such a block may give
+    // other elements than in the whole page (an unclosed tag reaches into the blocks after it).
+    bool raw_html = false;
+
+    friend bool operator==(const BodyBlock &, const BodyBlock &) = default;
+};
+
+// An HTML body fragment in UTF-8 and its top-level blocks, in order: together they cover the
+// whole fragment.
+struct HtmlBody {
+    QByteArray html;
+    QList<BodyBlock> blocks;
+};
+
+// A complete preview page in UTF-8 and the blocks of its body, whose ends count from
+// `body_start`, where the body fragment begins in the page.
+struct PreviewPage {
+    QByteArray html;
+    qsizetype body_start = 0;
+    QList<BodyBlock> blocks;
+};
