@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "editing/highlight_rules.h"
+#include "rendering/html_body.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -108,7 +109,7 @@ private:
     void _build_preview(QWidget *frame);
     void _on_text_change();
     void _update_preview_now();
-    std::optional<QByteArray> _render_html_body() const; // UTF-8
+    std::optional<HtmlBody> _render_html_body() const; // UTF-8
     QString _window_text() const; // the text a running refresh took, else the editing area's
 
     // rendering/editor_window_export.cpp

@@ -56,10 +56,10 @@ QUrl file_url(const QString &path)
 std::optional<QString> EditorWindow::_build_export_html() const
 {
     const QString title = document_name(current_file);
-    const std::optional<QByteArray> body = _render_html_body();
+    const std::optional<HtmlBody> body = _render_html_body();
     if (!body)
         return std::nullopt;
-    return fill_export_template(title, QString::fromUtf8(*body));
+    return fill_export_template(title, QString::fromUtf8(body->html));
 }
 
 void EditorWindow::export_html()

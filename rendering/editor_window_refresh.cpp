@@ -29,7 +29,7 @@ void EditorWindow::_update_preview_now()
     // long document, so the refresh takes it once for both.
     _refresh_text = editor->text();
     _apply_highlight();
-    const std::optional<QByteArray> body = _render_html_body();
+    const std::optional<HtmlBody> body = _render_html_body();
     _refresh_text.reset();
     if (!body)
         return; // the previous preview stays
@@ -38,7 +38,7 @@ void EditorWindow::_update_preview_now()
     Q_EMIT refreshed();
 }
 
-std::optional<QByteArray> EditorWindow::_render_html_body() const
+std::optional<HtmlBody> EditorWindow::_render_html_body() const
 {
     return convert_markdown_to_utf8(_window_text());
 }

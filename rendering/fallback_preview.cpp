@@ -1,5 +1,7 @@
 #include "rendering/fallback_preview.h"
 
+#include "rendering/html_body.h"
+
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -86,8 +88,9 @@ FallbackPreview::FallbackPreview(QWidget *parent)
     connect(document(), &QTextDocument::contentsChange, this, [this] { _intact = _showing; });
 }
 
-void FallbackPreview::show_page(const QByteArray &page)
+void FallbackPreview::show_page(const PreviewPage &preview_page)
 {
+    const QByteArray &page = preview_page.html;
     setReadOnly(false);
     _showing = true;
     // A part replaced was checked; the rest is the previous page's, which kept its positions.

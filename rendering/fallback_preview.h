@@ -15,10 +15,11 @@ public:
     explicit FallbackPreview(QWidget *parent = nullptr);
 
     QWidget *widget() override { return this; }
-    // Shows the page from its top, with no undo history, as setPlainText() would. While the
-    // pane still holds the previous page, only the part between the unchanged beginning and
-    // end is replaced: a refresh after a small edit changes a few lines of a long page.
-    void show_page(const QByteArray &page) override;
+    // Shows the page's source from its top, with no undo history, as setPlainText() would.
+    // While the pane still holds the previous page, only the part between the unchanged
+    // beginning and end is replaced: a refresh after a small edit changes a few lines of a
+    // long page. The page's blocks are not needed for that.
+    void show_page(const PreviewPage &page) override;
 
 private:
     bool replace_changed_part(const QByteArray &page);

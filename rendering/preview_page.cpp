@@ -21,12 +21,26 @@ const QString PREVIEW_CSS = uR"css(
 </style>
 )css"_s;
 
-QByteArray build_preview_page(QByteArrayView body)
+namespace {
+
+const QByteArray &page_head()
 {
     static const QByteArray head = (u"<html><head><meta charset='utf-8'>"_s + PREVIEW_CSS + u"</head><body>"_s).toUtf8();
+    return head;
+}
+
+} // namespace
+
+QByteArray build_preview_page(QByteArrayView body)
+{
     constexpr QByteArrayView tail = "</body></html>";
     QByteArray page;
-    page.reserve(head.size() + body.size() + tail.size());
-    page.append(head).append(body).append(tail);
+    page.reserve(page_head().size() + body.size() + tail.size());
+    page.append(page_head()).append(body).append(tail);
     return page;
+}
+
+PreviewPage build_preview_page(const HtmlBody &body)
+{
+    return {build_preview_page(QByteArrayView(body.html)), page_head().size(), body.blocks};
 }

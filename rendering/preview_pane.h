@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class QByteArray;
+struct PreviewPage;
 class QWidget;
 
 // The right-hand pane of a window: the HTML view from the preview module, or the
@@ -13,9 +13,10 @@ class PreviewPane
 public:
     virtual ~PreviewPane() = default;
     virtual QWidget *widget() = 0;
-    // Shows a complete HTML page, in UTF-8, in place of the one shown before. Failures are
-    // the pane's own business: the previous page may stay.
-    virtual void show_page(const QByteArray &page) = 0;
+    // Shows a complete HTML page in place of the one shown before; how it gets there (the
+    // page's blocks say what changed) is the pane's business, and so are its failures: the
+    // previous page may stay.
+    virtual void show_page(const PreviewPage &page) = 0;
     // The folder of the window's document, whose images the next pages may show by relative
     // paths; empty for an untitled document. A pane that shows no images ignores it.
     virtual void set_document_folder(const QString &) {}

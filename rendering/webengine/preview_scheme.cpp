@@ -82,13 +82,22 @@ QWebEngineProfile *PreviewScheme::profile() const
     return static_cast<QWebEngineProfile *>(parent());
 }
 
-QUrl PreviewScheme::publish(const QString &view_id, const QByteArray &page)
+QUrl PreviewScheme::url(const QString &view_id)
 {
-    _views[view_id].page = page;
     QUrl url;
     url.setScheme(QLatin1StringView(NAME));
     url.setPath(u'/' + view_id + u'/');
     return url;
+}
+
+void PreviewScheme::publish(const QString &view_id, const PreviewPage &page)
+{
+    _views[view_id].page = page;
+}
+
+PreviewPage PreviewScheme::served(const QString &view_id) const
+{
+    return _views.value(view_id).served;
 }
 
 void PreviewScheme::set_image_folder(const QString &view_id, const QString &folder)
@@ -115,8 +124,8 @@ bool PreviewScheme::is_page_url(const QUrl &url)
 void PreviewScheme::requestStarted(QWebEngineUrlRequestJob *job)
 {
     const PreviewPath path = split_path(job->requestUrl());
-    const auto view = _views.constFind(path.view_id);
-    if (path.view_id.isEmpty() || view == _views.cend()) {
+    const auto view = _views.find(path.view_id);
+    if (path.view_id.isEmpty() || view == _views.end()) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
@@ -124,8 +133,9 @@ void PreviewScheme::requestStarted(QWebEngineUrlRequestJob *job)
         reply_with_image(job, view->image_folder, path.rest);
         return;
     }
+    view->served = view->page;
     auto *body = new QBuffer(job);
-    body->setData(view->page);
+    body->setData(view->served.html);
     body->open(QIODevice::ReadOnly);
     job->reply("text/html;charset=utf-8", body);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "rendering/html_body.h"
+
 #include <QHash>
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
@@ -25,10 +26,14 @@ public:
     static PreviewScheme *shared();
     QWebEngineProfile *profile() const;
 
-    // Stores a view's page (UTF-8) and returns the view's URL, the same for each of its pages:
-    // a request for it is always answered with the page stored last. The URL is a folder's,
-    // so that the page's relative paths stay below it.
-    QUrl publish(const QString &view_id, const QByteArray &page);
+    // The URL of a view's pages, the same for each of them: a request for it is always
+    // answered with the page stored last. The URL is a folder's, so that the page's relative
+    // paths stay below it.
+    static QUrl url(const QString &view_id);
+    void publish(const QString &view_id, const PreviewPage &page);
+    // The page that the last request for the view's URL was answered with: the one a load of
+    // it that has finished shows.
+    PreviewPage served(const QString &view_id) const;
     // The folder whose images the view's pages show; empty for none. Each image is read
     // when the page asks for it, so a changed file shows with the next page.
     void set_image_folder(const QString &view_id, const QString &folder);
@@ -44,7 +49,8 @@ private:
     void reply_with_image(QWebEngineUrlRequestJob *job, const QString &folder, const QString &path);
 
     struct View {
-        QByteArray page;
+        PreviewPage page;
+        PreviewPage served;
         QString image_folder;
     };
     QHash<QString, View> _views;

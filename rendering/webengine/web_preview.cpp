@@ -2,13 +2,18 @@
 
 #include "preview_menu.h"
 #include "preview_scheme.h"
+#include "rendering/page_patch.h"
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +21,7 @@ namespace {
 
 // Keeps the view on the document: links go to the browser, and the page's messages
 // are not printed.
-class PreviewPage final : public QWebEnginePage
+class PreviewWebPage final : public QWebEnginePage
 {
 public:
     using QWebEnginePage::QWebEnginePage;
@@ -55,7 +60,7 @@ WebPreview::WebPreview(QWidget *parent)
     , _scheme(PreviewScheme::shared())
     , _id(view_id(this))
 {
-    auto *page = new PreviewPage(_scheme->profile(), this);
+    auto *page = new PreviewWebPage(_scheme->profile(), this);
     QWebEngineSettings *settings = page->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -64,6 +69,9 @@ WebPreview::WebPreview(QWidget *parent)
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     setPage(page);
+    connect(page, &QWebEnginePage::loadStarted, this, &WebPreview::on_load_started);
+    connect(page, &QWebEnginePage::loadFinished, this, &WebPreview::on_load_finished);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebPreview::on_renderer_gone);
 }
 
 WebPreview::~WebPreview()
@@ -71,18 +79,93 @@ WebPreview::~WebPreview()
     _scheme->withdraw(_id);
 }
 
-// Each page of a view has the same URL, and a new one is a reload, which puts the page back at
-// the reader's scroll position as soon as the new layout reaches it; a long page never shows
-// its top in between. The reload bypasses the cache, so that the images beside the document
-// are read afresh: a changed image shows with the next page. The browser side's own report of
-// the position is not relied on: under some window systems it is never updated.
-void WebPreview::show_page(const QByteArray &page)
+void WebPreview::show_page(const PreviewPage &page)
 {
-    const QUrl url = _scheme->publish(_id, page);
+    // Whole in any case: a load, whoever starts it, shows the newest text.
+    _scheme->publish(_id, page);
+    _waiting = page;
+    if (_work == Work::None)
+        bring_up_to_date();
+}
+
+void WebPreview::bring_up_to_date()
+{
+    if (!_waiting)
+        return;
+    PreviewPage page = *std::exchange(_waiting, std::nullopt);
+    const std::optional<BlockPatch> patch = _shown ? plan_block_patch(*_shown, page) : std::nullopt;
+    if (!patch)
+        reload();
+    else if (patch->run.empty())
+        _shown = std::move(page);
+    else
+        apply(*patch, std::move(page));
+}
+
+void WebPreview::apply(const BlockPatch &patch, PreviewPage page)
+{
+    _work = Work::Patching;
+    const quint64 number = ++_work_number;
+    const QString script = block_patch_script(patch);
+    _patching = std::move(page);
+    // The application's own world runs while the page's scripts are off.
+    QWebEngineView::page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                          [view = QPointer(this), number, patch](const QVariant &result) {
+                                              if (view && view->_work_number == number)
+                                                  view->on_patched(result, patch);
+                                          });
+}
+
+void WebPreview::on_patched(const QVariant &result, const BlockPatch &patch)
+{
+    const QVariantList elements = result.toList();
+    if (elements.size() != 2 || !patch.matches(elements[0].toLongLong(), elements[1].toLongLong())) {
+        reload();
+        return;
+    }
+    _shown = std::exchange(_patching, {});
+    _work = Work::None;
+    bring_up_to_date();
+}
+
+// Each page of a view has the same URL, and loading it again is a reload, which puts the page
+// back at the reader's scroll position as soon as the new layout reaches it; a long page never
+// shows its top in between. The reload bypasses the cache, so that the images beside the
+// document are read afresh. The page served is the newest; pages given while it loads are
+// patched in once it has loaded.
+void WebPreview::reload()
+{
+    _work = Work::Loading;
+    ++_work_number;
+    _shown.reset();
+    _waiting.reset();
+    _patching = {};
+    const QUrl url = PreviewScheme::url(_id);
     if (this->url() == url)
-        this->page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+        page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
     else
         setUrl(url);
+}
+
+// Also a load the browser engine starts by itself: until it ends, what the document holds is
+// not known.
+void WebPreview::on_load_started()
+{
+    if (_work == Work::Loading)
+        return;
+    _work = Work::Loading;
+    ++_work_number;
+    _shown.reset();
+}
+
+void WebPreview::on_load_finished(bool loaded)
+{
+    if (_work != Work::Loading)
+        return;
+    _work = Work::None;
+    if (loaded)
+        _shown = _scheme->served(_id);
+    bring_up_to_date();
 }
 
 void WebPreview::set_document_folder(const QString &folder)
@@ -93,4 +176,10 @@ void WebPreview::set_document_folder(const QString &folder)
 void WebPreview::contextMenuEvent(QContextMenuEvent *event)
 {
     create_preview_menu(this)->popup(event->globalPos());
+}
+
+// Whatever ran died with the renderer; a load of the newest page starts another.
+void WebPreview::on_renderer_gone()
+{
+    reload();
 }

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "rendering/html_body.h"
 #include "rendering/preview_pane.h"
 
 #include <QWebEngineView>
 
-class PreviewScheme;
+#include <optional>
 
-// The HTML view of the preview: loads each page afresh and keeps the reader's scroll
-// position across refreshes. Scripts do not run and nothing is fetched from outside; a
-// clicked link opens in the default browser.
+class PreviewScheme;
+struct BlockPatch;
+
+// The HTML view of the preview. A refresh replaces only the top-level blocks that changed in
+// the page's document, in place, which keeps the reader's scroll position; it loads the whole
+// page where a patch cannot be trusted to give what a load gives. Scripts do not run and
+// nothing is fetched from outside; a clicked link opens in the default browser.
 class WebPreview final : public QWebEngineView, public PreviewPane
 {
     Q_OBJECT
@@ -19,13 +24,30 @@ public:
     ~WebPreview() override;
 
     QWidget *widget() override { return this; }
-    void show_page(const QByteArray &page) override;
+    void show_page(const PreviewPage &page) override;
     void set_document_folder(const QString &folder) override;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    enum class Work { None, Loading, Patching };
+
+    void bring_up_to_date();
+    void apply(const BlockPatch &patch, PreviewPage page);
+    void reload();
+    void on_load_started();
+    void on_load_finished(bool loaded);
+    void on_patched(const QVariant &result, const BlockPatch &patch);
+    void on_renderer_gone();
+
     PreviewScheme *_scheme;
     QString _id;
+    // One load or patch runs at a time; pages given meanwhile wait, the newest only.
+    Work _work = Work::None;
+    std::optional<PreviewPage> _shown; // what the page's document holds, when known
+    std::optional<PreviewPage> _waiting;
+    PreviewPage _patching; // the page the running patch brings
+    // Numbers each load and patch, so that the result of one given up is not taken for another.
+    quint64 _work_number = 0;
 };

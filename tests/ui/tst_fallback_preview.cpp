@@ -1,5 +1,7 @@
 #include "rendering/fallback_preview.h"
 
+#include "rendering/html_body.h"
+
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
@@ -87,13 +89,13 @@ void TestFallbackPreview::pages_replace_each_other()
     FallbackPreview pane;
     pane.resize(400, 300);
     pane.show();
-    pane.show_page(before.toUtf8());
+    pane.show_page({before.toUtf8(), 0, {}});
     if (!typed.isEmpty()) {
         pane.moveCursor(QTextCursor::End);
         QTest::keyClicks(&pane, typed);
     }
     pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->maximum());
-    pane.show_page(after.toUtf8());
+    pane.show_page({after.toUtf8(), 0, {}});
 
     QPlainTextEdit expected;
     expected.setPlainText(after);

@@ -1,4 +1,5 @@
 #include "test_support.h"
+#include "webengine/view_support.h"
 
 #include "app/qt_translations.h"
 #include "rendering/html_view_module.h"
@@ -65,37 +66,6 @@ public:
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override { passed << info.requestUrl(); }
 };
-
-QString page_text(QWebEngineView *view)
-{
-    QString text;
-    bool done = false;
-    view->page()->toPlainText([&](const QString &result) {
-        text = result;
-        done = true;
-    });
-    (void)QTest::qWaitFor([&] { return done; }, 10000);
-    return text;
-}
-
-void run_in_page(QWebEngineView *view, const QString &script)
-{
-    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
-}
-
-// The value of a script run in the page; page scripts are off, so it runs in the
-// application's own world, which sees the same document.
-QVariant evaluate(QWebEngineView *view, const QString &script)
-{
-    QVariant value;
-    bool done = false;
-    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &result) {
-        value = result;
-        done = true;
-    });
-    (void)QTest::qWaitFor([&] { return done; }, 10000);
-    return value;
-}
 
 // The natural width of the page's first image once the view has tried to load it: 0 when it
 // shows none.
@@ -458,9 +428,7 @@ private Q_SLOTS:
 
         auto *window = EditorWindow::instances().last();
         for (const QString &typed : {u"alpha"_s, u"beta"_s}) {
-            QSignalSpy loaded(view, &QWebEngineView::loadFinished);
             QTest::keyClicks(window->editing_area(), typed);
-            QVERIFY(loaded.wait(10000));
             QTRY_VERIFY_WITH_TIMEOUT(page_text(view).contains(typed), 10000);
             // Restored to the same content, which may lie a few pixels off the old offset.
             QTRY_VERIFY_WITH_TIMEOUT(qAbs(evaluate(view, scrolled).toInt() - 1500) <= 20, 10000);

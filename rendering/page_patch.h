@@ -1,0 +1,52 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "rendering/html_body.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// The run of top-level blocks in which two pages differ: the `first` blocks of both and the
+// blocks after the run are the same, byte for byte; the run has `removed` blocks in the old
+// page and `added` in the new one.
+struct BlockRun {
+    qsizetype first = 0;
+    qsizetype removed = 0;
+    qsizetype added = 0;
+
+    bool empty() const { return removed == 0 && added == 0; }
+    friend bool operator==(const BlockRun &, const BlockRun &) = default;
+};
+
+BlockRun changed_blocks(const PreviewPage &old_page, const PreviewPage &new_page);
+
+// How a view showing the old page's body (one element for each block) comes to show the
+// new page: the elements of the run are replaced by the HTML of the new run.
+struct BlockPatch {
+    BlockRun run;
+    QByteArrayView html; // the new page's run, pointing into its HTML
+    // The number of body elements before and after the patch, when every block is known to
+    // give one; else only their difference is known.
+    std::optional<qsizetype> elements_before;
+    std::optional<qsizetype> elements_after;
+
+    bool matches(qsizetype before, qsizetype after) const;
+};
+
+// The patch from the old page to the new one, or nothing when the view should load the new
+// page instead: when most blocks changed, or when raw HTML comes before the end of the run in
+// either page. Such HTML may leave tags open that reach into the blocks after it, so that a
+// block parsed on its own would not give what the whole page gives.
+std::optional<BlockPatch> plan_block_patch(const PreviewPage &old_page, const PreviewPage &new_page);
+
+// A script that applies the patch to the page's document and gives the number of body
+// elements before and after, as an array of two numbers (for BlockPatch::matches). It keeps
+// the scroll position, and it parses the new HTML in a template, where scripts never run.
+QString block_patch_script(const BlockPatch &patch);
+
+// UTF-8 text as a JavaScript string literal in double quotes.
+QByteArray javascript_string(QByteArrayView utf8);

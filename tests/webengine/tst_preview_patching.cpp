@@ -1,0 +1,264 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "test_support.h"
+#include "webengine/view_support.h"
+
+#include "rendering/html_body.h"
+#include "rendering/html_view_module.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString INNER_HTML = u"document.body.innerHTML"_s;
+const QString SCROLLED = u"window.scrollY"_s;
+constexpr int SCROLL_OFFSET = 700;
+
+// Headings, lists, a table and enough paragraphs to scroll; no raw HTML.
+QString base_document()
+{
+    QString text = u"# 제목\n\n첫 문단 **굵게** 그리고 `코드`.\n\n- 항목 하나\n- 항목 둘\n\n"
+                   u"| 가 | 나 |\n|---|---|\n| 1 | 2 |\n\n"_s;
+    for (int i = 0; i < 60; ++i)
+        text += u"문단 %1: 한글과 English가 섞인 *글*.\n\n"_s.arg(i);
+    return text + u"마지막 문단"_s;
+}
+
+QString with_raw_block(QString text)
+{
+    return text.replace(u"문단 30:"_s, u"<div class=\"box\">상자</div>\n\n문단 30:"_s);
+}
+
+QWebEngineView *view_of(EditorWindow *window)
+{
+    return qobject_cast<QWebEngineView *>(window->preview_pane()->widget());
+}
+
+void replace_text(EditorWindow *window, const QString &text)
+{
+    QTextCursor cursor(window->editing_area()->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    QTest::keyClick(window->editing_area(), Qt::Key_End);
+}
+
+// Counts the connections made to it and drops each at once.
+class CountingServer final : public QTcpServer
+{
+public:
+    int connections = 0;
+
+    CountingServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                ++connections;
+                socket->abort();
+                socket->deleteLater();
+            }
+        });
+    }
+};
+
+// A page of the given blocks, none of them marked as raw HTML, as the view is handed it.
+PreviewPage page_of(const QList<QByteArray> &blocks)
+{
+    PreviewPage page{"<html><head><meta charset='utf-8'></head><body>", 0, {}};
+    page.body_start = page.html.size();
+    for (const QByteArray &block : blocks) {
+        page.html += block;
+        page.blocks.append({page.html.size() - page.body_start, false});
+    }
+    page.html += "</body></html>";
+    return page;
+}
+
+} // namespace
+
+class TestPreviewPatching : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    ScriptedDialogs dialogs;
+    AppContext context;
+
+    // A window showing `text`, once its view has loaded the page.
+    EditorWindow *open_loaded(const QString &text)
+    {
+        auto *window = new EditorWindow(context);
+        QSignalSpy loaded(view_of(window), &QWebEngineView::loadFinished);
+        replace_text(window, text);
+        // Chromium lays out a page of several megabytes in seconds here.
+        if (!loaded.wait(120000) || !loaded.last().first().toBool())
+            return nullptr;
+        return window;
+    }
+
+    // The body of a fresh load of `text`'s page, in a window of its own.
+    QString freshly_loaded_body(const QString &text)
+    {
+        EditorWindow *window = open_loaded(text);
+        if (!window)
+            return {};
+        const QString body = evaluate(view_of(window), INNER_HTML).toString();
+        delete window;
+        return body;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        init_window_tests();
+        context.dialogs = &dialogs;
+        context.settings = settings_in(folder);
+        QString error;
+        context.create_html_view = load_html_view_module(&error);
+        QVERIFY2(context.create_html_view, qPrintable(error));
+        context.HAS_HTML_VIEW = true;
+    }
+
+    void cleanup() { close_all_windows(); }
+
+    void edits_show_as_a_fresh_load_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("patched"); // else the view loads the page again
+        const QString base = base_document();
+        const auto edited = [&base](const QString &from, const QString &to) {
+            Q_ASSERT(base.contains(from));
+            return QString(base).replace(from, to);
+        };
+        QTest::newRow("inside a paragraph") << base << edited(u"문단 10:"_s, u"문단 10 고침:"_s) << true;
+        QTest::newRow("inserting a block") << base << edited(u"문단 11:"_s, u"새 문단\n\n문단 11:"_s) << true;
+        QTest::newRow("deleting a block") << base << edited(u"문단 12: 한글과 English가 섞인 *글*.\n\n"_s, {})
+                                          << true;
+        QTest::newRow("splitting a block") << base << edited(u"문단 13: 한글과"_s, u"문단 13:\n\n한글과"_s) << true;
+        QTest::newRow("joining blocks") << base << edited(u"*글*.\n\n문단 14:"_s, u"*글*. 문단 14:"_s) << true;
+        QTest::newRow("the first block") << base << edited(u"# 제목"_s, u"## 다른 제목"_s) << true;
+        QTest::newRow("the last block") << base << edited(u"마지막 문단"_s, u"마지막 문단, 고침"_s) << true;
+        QTest::newRow("appending a block") << base << base + u"\n\n> 덧붙인 인용"_s << true;
+        QTest::newRow("a list item") << base << edited(u"- 항목 둘"_s, u"- 항목 둘\n- 항목 셋"_s) << true;
+        QTest::newRow("a table row") << base << edited(u"| 1 | 2 |"_s, u"| 1 | 2 |\n| 3 | 4 |"_s) << true;
+        QTest::newRow("a code block") << base << edited(u"문단 15:"_s, u"```\n<코드> & \"따옴표\"\n```\n\n문단 15:"_s)
+                                      << true;
+        QTest::newRow("before a raw HTML block") << with_raw_block(base)
+                                                 << with_raw_block(edited(u"문단 20:"_s, u"문단 20 고침:"_s)) << true;
+        QTest::newRow("a raw HTML block") << with_raw_block(base)
+                                          << with_raw_block(base).replace(u"상자"_s, u"<b>상자</b>"_s) << false;
+        QTest::newRow("after a raw HTML block") << with_raw_block(base)
+                                                << with_raw_block(edited(u"문단 40:"_s, u"문단 40 고침:"_s)) << false;
+        QTest::newRow("an unclosed raw div") << base << edited(u"문단 20:"_s, u"<div>\n열린 채\n\n문단 20:"_s)
+                                             << false;
+        QTest::newRow("inline raw HTML") << base << edited(u"문단 20:"_s, u"문단 <b>20:"_s) << false;
+        QTest::newRow("most blocks changed") << base << QString(base).replace(u"문단"_s, u"단락"_s) << false;
+    }
+
+    // What the view holds after each refresh equals a fresh load of the same page, and the
+    // reader stays where they were.
+    void edits_show_as_a_fresh_load()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, patched);
+        const QString expected = freshly_loaded_body(after);
+        QVERIFY(!expected.isEmpty());
+        EditorWindow *window = open_loaded(before);
+        QVERIFY(window);
+        QWebEngineView *view = view_of(window);
+        run_in_page(view, u"window.scrollTo(0, %1);"_s.arg(SCROLL_OFFSET));
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, SCROLLED).toInt(), SCROLL_OFFSET, 10000);
+
+        QSignalSpy loads(view, &QWebEngineView::loadStarted);
+        replace_text(window, after);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, INNER_HTML).toString(), expected, 10000);
+        QCOMPARE(!loads.isEmpty(), !patched);
+        // A load puts the reader back once its layout reaches the place.
+        if (patched)
+            QCOMPARE(evaluate(view, SCROLLED).toInt(), SCROLL_OFFSET);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, SCROLLED).toInt(), SCROLL_OFFSET, 10000);
+    }
+
+    // The HTML of a patched block is parsed where scripts never run and nothing leaves the
+    // page; the blocks are marked as Markdown's own, so that the view patches them.
+    void patched_blocks_stay_inert()
+    {
+        CountingServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        EditorWindow *window = open_loaded(u"시작"_s);
+        QVERIFY(window);
+        QWebEngineView *view = view_of(window);
+        QList<QByteArray> blocks = {"<p>하나</p>\n", "<p>둘</p>\n", "<p>셋</p>\n", "<p>넷</p>\n"};
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        window->preview_pane()->show_page(page_of(blocks));
+        QVERIFY(loaded.wait(10000));
+
+        const QByteArray remote = "http://127.0.0.1:" + QByteArray::number(server.serverPort());
+        blocks[1] = "<p><img src=\"missing.png\" onerror=\"document.title='ran'\">"
+                    "<script>document.title='ran'</script><svg onload=\"document.title='ran'\"></svg>"
+                    "<img src=\"" + remote + "/image.png\"><img srcset=\"" + remote + "/set.png 2x\"></p>\n";
+        QSignalSpy loads(view, &QWebEngineView::loadStarted);
+        window->preview_pane()->show_page(page_of(blocks));
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, INNER_HTML).toString().contains(u"missing.png"_s), 10000);
+        QTest::qWait(500);
+        QVERIFY(loads.isEmpty());
+        QVERIFY(view->title() != u"ran"_s);
+        QCOMPARE(server.connections, 0);
+    }
+
+    // Whenever the renderer dies, the view ends showing the whole of the newest page.
+    void a_killed_renderer_ends_in_the_current_page_data()
+    {
+        QTest::addColumn<QString>("moment");
+        QTest::newRow("between refreshes") << u"between"_s;
+        QTest::newRow("while the refresh waits") << u"waiting"_s;
+        QTest::newRow("as the page is handed over") << u"handed over"_s;
+    }
+
+    void a_killed_renderer_ends_in_the_current_page()
+    {
+        QFETCH(QString, moment);
+        const QString base = base_document();
+        const QString first_edit = QString(base).replace(u"문단 10:"_s, u"문단 10 하나:"_s);
+        const QString second_edit = QString(first_edit).replace(u"문단 50:"_s, u"문단 50 둘:"_s);
+        const QString expected = freshly_loaded_body(second_edit);
+        QVERIFY(!expected.isEmpty());
+        EditorWindow *window = open_loaded(base);
+        QVERIFY(window);
+        QWebEngineView *view = view_of(window);
+        const auto kill_renderer = [view] { ::kill(pid_t(view->page()->renderProcessPid()), SIGKILL); };
+        if (moment == u"between"_s)
+            kill_renderer();
+        const QMetaObject::Connection killer = moment == u"handed over"_s
+            ? connect(window, &EditorWindow::refreshed, view, kill_renderer, Qt::SingleShotConnection)
+            : QMetaObject::Connection();
+        replace_text(window, first_edit);
+        if (moment == u"waiting"_s)
+            kill_renderer();
+        QTest::qWait(300);
+        replace_text(window, second_edit);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, INNER_HTML).toString(), expected, 20000);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    prepare_html_view_environment();
+    QApplication application(argc, argv);
+    TestPreviewPatching test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_preview_patching.moc"
