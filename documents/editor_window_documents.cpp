@@ -30,7 +30,7 @@ void replace_text(EditingArea *editor, const QString &text)
     QTextCursor cursor(editor->document());
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
+    insert_document_text(cursor, text);
     cursor.endEditBlock();
     editor->setTextCursor(cursor);
 }

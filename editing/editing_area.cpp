@@ -1,15 +1,19 @@
 #include "editing/editing_area.h"
 
+#include "editing/editing_text.h"
+
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QUrl>
 
-#include <algorithm>
 #include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -105,11 +109,30 @@ void EditingArea::dropEvent(QDropEvent *event)
 
 QString EditingArea::text() const
 {
-    QString text = document()->toRawText();
-    // Every character written, the separators replaced: a loop the compiler vectorises,
-    // where QString::replace takes several times as long on a text of megabytes.
-    char16_t *const characters = reinterpret_cast<char16_t *>(text.data());
-    std::transform(characters, characters + text.size(), characters,
-                   [](char16_t c) { return c == QChar::ParagraphSeparator ? u'\n' : c; });
-    return text;
+    return from_editing_text(document()->toRawText());
+}
+
+QMimeData *EditingArea::createMimeDataFromSelection() const
+{
+    auto *data = new QMimeData;
+    data->setText(from_editing_text(textCursor().selectedText()));
+    return data;
+}
+
+// Plain text only, with its line ends read as a file's are.
+void EditingArea::insertFromMimeData(const QMimeData *source)
+{
+    if (!source->hasText())
+        return;
+    QString text = source->text();
+    text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    QTextCursor cursor = textCursor();
+    insert_document_text(cursor, text);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void insert_document_text(QTextCursor &cursor, const QString &text)
+{
+    cursor.insertText(to_editing_text(text));
 }

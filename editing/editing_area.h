@@ -2,6 +2,12 @@
 
 #include <QPlainTextEdit>
 
+class QTextCursor;
+
+// Inserts a document's own characters at the cursor, in place of its selection, as the
+// editing area holds them (see editing_text.h).
+void insert_document_text(QTextCursor &cursor, const QString &text);
+
 // The editing area of a window: a plain-text editor that reports every key release and
 // every dropped file, and redoes on Ctrl+Y on every platform.
 class EditingArea final : public QPlainTextEdit
@@ -12,8 +18,9 @@ class EditingArea final : public QPlainTextEdit
 public:
     explicit EditingArea(QWidget *parent = nullptr);
 
-    // The whole text, exactly as typed: line breaks as LF, no-break spaces and line
-    // separators kept (toPlainText() would turn them into spaces and line breaks).
+    // The whole text, exactly as typed or read: line breaks as LF, no-break spaces, line
+    // and paragraph separators kept (toPlainText() would turn them into spaces and line
+    // breaks). Positions in it are positions in the document.
     QString text() const;
 
     // The text an input method is composing (a Hangul syllable), shown but not yet part of
@@ -32,6 +39,9 @@ Q_SIGNALS:
 
 protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
+    // Text leaves and enters through the clipboard and drags with its own characters.
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;

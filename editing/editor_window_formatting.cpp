@@ -20,7 +20,7 @@ void apply_edit(EditingArea &editor, const TextEdit &edit)
     cursor.beginEditBlock();
     cursor.setPosition(edit.start);
     cursor.setPosition(edit.end, QTextCursor::KeepAnchor);
-    cursor.insertText(edit.replacement);
+    insert_document_text(cursor, edit.replacement);
     cursor.endEditBlock();
     cursor.setPosition(edit.anchor);
     cursor.setPosition(edit.position, QTextCursor::KeepAnchor);

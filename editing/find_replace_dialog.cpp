@@ -152,7 +152,7 @@ void FindReplaceDialog::replace_one()
     QTextCursor marked(_editor->document());
     marked.setPosition(int(marks.first().start));
     marked.setPosition(int(marks.first().end), QTextCursor::KeepAnchor);
-    marked.insertText(_replacement->text());
+    insert_document_text(marked, _replacement->text());
     clear_marks();
     find_next();
 }
@@ -173,7 +173,7 @@ void FindReplaceDialog::replace_all()
     // ends after the new one.
     QTextCursor whole(_editor->document());
     whole.select(QTextCursor::Document);
-    whole.insertText(result.text);
+    insert_document_text(whole, result.text);
     Q_EMIT all_replaced();
     Q_EMIT status_reported(QString::number(result.count) + u"개 바꿈"_s);
 }

@@ -138,6 +138,8 @@ void TestDocumentFile::round_trip_data()
     QTest::newRow("CP949 Korean saved as UTF-8") << "\xC7\xD1\xB1\xDB\n"_ba << lf
                                                  << "\xED\x95\x9C\xEA\xB8\x80\n"_ba;
     QTest::newRow("empty file") << QByteArray() << crlf << QByteArray();
+    QTest::newRow("paragraph separator kept") << "a\xE2\x80\xA9" "b\r\n"_ba << lf << "a\xE2\x80\xA9" "b\n"_ba;
+    QTest::newRow("line separator kept") << "a\xE2\x80\xA8" "b\n"_ba << crlf << "a\xE2\x80\xA8" "b\r\n"_ba;
 }
 
 void TestDocumentFile::round_trip()

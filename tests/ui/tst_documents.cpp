@@ -1,8 +1,11 @@
 #include "test_support.h"
 
+#include "documents/document_file.h"
 #include "documents/settings_file.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -163,6 +166,65 @@ private Q_SLOTS:
         QTest::keyClick(window->editing_area(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(read_bytes(path(u"cp949.md"_s)), "\xED\x95\x9C\xEA\xB8\x80");
         QCOMPARE(window->status_text(), u"저장됨: "_s + path(u"cp949.md"_s));
+    }
+
+    // Every character of a file comes back when it is saved unchanged; only the line ends
+    // are written anew. Qt's text document would hold the paragraph separator and the frame
+    // marks as line breaks.
+    void saving_unchanged_writes_what_was_read_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("paragraph separator") << "# a\xE2\x80\xA9" "b\n"_ba << "# a\xE2\x80\xA9" "b\n"_ba;
+        QTest::newRow("line separator") << "a\xE2\x80\xA8" "b"_ba << "a\xE2\x80\xA8" "b"_ba;
+        QTest::newRow("frame marks") << "\xEF\xB7\x90" "a\xEF\xB7\x91"_ba << "\xEF\xB7\x90" "a\xEF\xB7\x91"_ba;
+        QTest::newRow("separators with CR LF line ends")
+            << "\xE2\x80\xA9\r\n\xE2\x80\xA8\r\xE2\x80\xA9"_ba
+            << QByteArray("\xE2\x80\xA9" + LINE_SEPARATOR.toUtf8() + "\xE2\x80\xA8" + LINE_SEPARATOR.toUtf8() + "\xE2\x80\xA9");
+        QTest::newRow("no-break space, byte-order mark and NUL")
+            << QByteArray("\xEF\xBB\xBF\xC2\xA0\0x", 6) << QByteArray("\xEF\xBB\xBF\xC2\xA0\0x", 6);
+    }
+
+    void saving_unchanged_writes_what_was_read()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, written);
+        QVERIFY(write_bytes(path(u"separators.md"_s), file));
+        EditorWindow *window = open_window(path(u"separators.md"_s));
+        QTRY_COMPARE(window->document_path(), std::optional(path(u"separators.md"_s)));
+        QVERIFY(dialogs.shown.isEmpty());
+        press_save(window);
+        QCOMPARE(window->status_text(), u"저장됨: "_s + path(u"separators.md"_s));
+        QCOMPARE(read_bytes(path(u"separators.md"_s)), written);
+    }
+
+    // The rules, the clipboard, the formatting commands and undo all see the document's own
+    // characters.
+    void separators_kept_on_every_path()
+    {
+        const QString text = u"# 제목\u2029같은 줄\u2028\uFDD0 끝"_s;
+        QVERIFY(write_bytes(path(u"paths.md"_s), text.toUtf8()));
+        EditorWindow *window = open_refreshed_window(context, path(u"paths.md"_s));
+        EditingArea *editor = window->editing_area();
+        QCOMPARE(editor->text(), text);
+        // One heading line to the rules: its last character takes the heading's size.
+        const QTextCharFormat last = painted_format(*editor->document(), int(text.size() - 1));
+        QCOMPARE(last.fontPointSize(), editor->font().pointSizeF() + 4);
+
+        editor->selectAll();
+        editor->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        editor->paste();
+        QCOMPARE(editor->text(), text);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(editor->text(), u"**"_s + text + u"**"_s);
+        editor->undo();
+        QCOMPARE(editor->text(), text);
+
+        QGuiApplication::clipboard()->setText(u"x\u2029y\r\nz"_s + QChar(0xD800));
+        editor->paste();
+        QCOMPARE(editor->text(), text + u"x\u2029y\nz\uFFFD"_s);
     }
 
     void a_failed_load_keeps_the_document()

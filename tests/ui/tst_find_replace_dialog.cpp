@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "editing/find_replace_dialog.h"
+#include "editing/editing_text.h"
 #include "editing/style_layer.h"
 
 #include <QAction>
@@ -104,7 +105,7 @@ class TestFindReplaceDialog : public QObject
     EditorWindow *open_window(const QString &text)
     {
         EditorWindow *window = open_refreshed_window(context);
-        window->editing_area()->setPlainText(text);
+        window->editing_area()->setPlainText(to_editing_text(text));
         QCoreApplication::processEvents();
         return window;
     }
@@ -335,6 +336,10 @@ private Q_SLOTS:
             << u"ab ab"_s << u"ab"_s << u"ab"_s << false << u"ab ab"_s << u"2개 바꿈"_s;
         QTest::newRow("no-break spaces and line separators are kept")
             << u"a\u00A0b\u2028a"_s << u"a"_s << u"c"_s << false << u"c\u00A0b\u2028c"_s << u"2개 바꿈"_s;
+        QTest::newRow("paragraph separators and frame marks are kept")
+            << u"a\u2029b\uFDD0a\uFDD1"_s << u"a"_s << u"c"_s << false << u"c\u2029b\uFDD0c\uFDD1"_s << u"2개 바꿈"_s;
+        QTest::newRow("a paragraph separator found and put in")
+            << u"a\u2029b"_s << u"\u2029"_s << u"\u2029\u2029"_s << false << u"a\u2029\u2029b"_s << u"1개 바꿈"_s;
     }
 
     void replace_all()
