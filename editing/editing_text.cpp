@@ -3,8 +3,6 @@
 
 #include "editing/editing_text.h"
 
-#include <algorithm>
-
 QString to_editing_text(QString text)
 {
     char16_t *const characters = reinterpret_cast<char16_t *>(text.data());
@@ -27,22 +25,21 @@ QString to_editing_text(QString text)
 
 QString from_editing_text(QString raw)
 {
-    // A loop the compiler vectorises, where QString::replace takes several times as long
-    // on a text of megabytes.
     char16_t *const characters = reinterpret_cast<char16_t *>(raw.data());
-    std::transform(characters, characters + raw.size(), characters, [](char16_t c) -> char16_t {
-        switch (c) {
-        case QChar::ParagraphSeparator:
-            return u'\n';
-        case PARAGRAPH_SEPARATOR_STAND_IN:
-            return QChar::ParagraphSeparator;
-        case FRAME_START_STAND_IN:
-            return 0xFDD0;
-        case FRAME_END_STAND_IN:
-            return 0xFDD1;
-        default:
-            return c;
+    const qsizetype size = raw.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        char16_t &c = characters[i];
+        if (c == QChar::ParagraphSeparator) {
+            c = u'\n';
+        } else if (QChar::isLowSurrogate(c) && (i == 0 || !QChar::isHighSurrogate(characters[i - 1]))) {
+            // A lone one; the same unit after a high surrogate is half of a character.
+            if (c == PARAGRAPH_SEPARATOR_STAND_IN)
+                c = QChar::ParagraphSeparator;
+            else if (c == FRAME_START_STAND_IN)
+                c = 0xFDD0;
+            else if (c == FRAME_END_STAND_IN)
+                c = 0xFDD1;
         }
-    });
+    }
     return raw;
 }

@@ -20,7 +20,7 @@ QString every_character()
         if (!QChar::isSurrogate(c) && c != u'\r')
             text.append(QChar(c));
     }
-    for (const char32_t c : {0x10000U, 0x1F600U, 0xE0001U, 0x10FFFFU})
+    for (const char32_t c : {0x10000U, 0x1F600U, 0xE0001U, 0x101029U, 0x10FFFFU})
         text.append(QChar::fromUcs4(c));
     return text;
 }
@@ -49,6 +49,9 @@ private Q_SLOTS:
         QTest::newRow("frame marks") << u"\uFDD0a\uFDD1"_s << u"\uFDD0a\uFDD1"_s;
         QTest::newRow("line feeds") << u"\n\na\n"_s << u"\n\na\n"_s;
         QTest::newRow("a surrogate pair") << u"😀\u2029😀"_s << u"😀\u2029😀"_s;
+        // U+101029, U+1010D0, U+1010D1: their second halves are the stand-ins' units.
+        QTest::newRow("pairs ending in a stand-in's unit")
+            << QString::fromUcs4(U"\U00101029\u2029\U001010D0\U001010D1") << QString::fromUcs4(U"\U00101029\u2029\U001010D0\U001010D1");
         QTest::newRow("lone surrogates become replacement characters")
             << u"a"_s + QChar(0xDC29) + u"b"_s + QChar(0xD800) << u"a\uFFFDb\uFFFD"_s;
         QTest::newRow("every character") << every_character() << every_character();
