@@ -5,6 +5,7 @@
 
 #include "rendering/html_entities.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -271,16 +272,31 @@ void append_start_tag(std::string &out, std::string_view text, const Tag &tag, s
     out += text.substr(kept_from, tag.end - kept_from);
 }
 
-} // namespace
-
-bool is_allowed_url(std::string_view url, UrlUse use)
+// GitHub's tag filter as GitHub applies it, to the text: a '<' followed by a filtered name and
+// white space, '>' or "/>" anywhere, also inside a tag (a browser reads "&lt;" in an attribute
+// value as the '<' it was).
+void append_tag_filtered(std::string &out, std::string_view html)
 {
-    const std::string view = scheme_view(url);
-    const std::string_view scheme = scheme_of(view);
-    return !runs_script(scheme) && (scheme != "data" || use == UrlUse::Image);
+    std::size_t kept_from = 0;
+    for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+        const std::string_view rest = html.substr(at + (html.substr(at + 1).starts_with('/') ? 2 : 1));
+        const bool filtered = std::any_of(FILTERED_TAGS.begin(), FILTERED_TAGS.end(), [&](std::string_view tag) {
+            if (rest.size() <= tag.size() || lower_case(rest.substr(0, tag.size())) != tag)
+                return false;
+            const std::string_view after = rest.substr(tag.size());
+            return is_tag_space(after[0]) || after[0] == '\v' || after.starts_with('>') || after.starts_with("/>");
+        });
+        if (!filtered)
+            continue;
+        out += html.substr(kept_from, at - kept_from);
+        out += "&lt;";
+        kept_from = at + 1;
+    }
+    out += html.substr(kept_from);
 }
 
-void append_filtered_raw_html(std::string &out, std::string_view html)
+// Reads the run as a browser does, writing what is allowed to `out`.
+void append_script_free(std::string &out, std::string_view html)
 {
     constexpr std::size_t NOWHERE = std::string_view::npos;
     std::size_t kept_from = 0;
@@ -326,4 +342,20 @@ void append_filtered_raw_html(std::string &out, std::string_view html)
         kept_from = at + 1;
     }
     keep_until(html.size());
+}
+
+} // namespace
+
+bool is_allowed_url(std::string_view url, UrlUse use)
+{
+    const std::string view = scheme_view(url);
+    const std::string_view scheme = scheme_of(view);
+    return !runs_script(scheme) && (scheme != "data" || use == UrlUse::Image);
+}
+
+void append_filtered_raw_html(std::string &out, std::string_view html)
+{
+    std::string script_free;
+    append_script_free(script_free, html);
+    append_tag_filtered(out, script_free);
 }

@@ -70,18 +70,29 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view lower_cas
     return true;
 }
 
+// The end of the line that begins at `begin`: its line break, which is CR LF, CR or LF to md4c.
+std::size_t line_end(std::string_view text, std::size_t begin)
+{
+    return std::min(text.find_first_of("\r\n", begin), text.size());
+}
+
+// Where the line after the one ending at `end` begins.
+std::size_t next_line(std::string_view text, std::size_t end)
+{
+    return text.substr(end).starts_with("\r\n") ? end + 2 : end + 1;
+}
+
 std::vector<std::size_t> line_starts(std::string_view text)
 {
     std::vector<std::size_t> starts{0};
-    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
-        starts.push_back(at + 1);
+    for (std::size_t end = line_end(text, 0); end < text.size(); end = line_end(text, starts.back()))
+        starts.push_back(next_line(text, end));
     return starts;
 }
 
 std::string_view line_at(std::string_view text, const std::vector<std::size_t> &starts, std::size_t line)
 {
-    const std::size_t end = line + 1 < starts.size() ? starts[line + 1] - 1 : text.size();
-    return text.substr(starts[line], end - starts[line]);
+    return text.substr(starts[line], line_end(text, starts[line]) - starts[line]);
 }
 
 // The lines of md4c's tables, from the text of their cells: each row is one line, and the
@@ -137,7 +148,9 @@ private:
         const auto [known, line] = *known_row;
         const std::size_t header = known == 0 ? line : line - known - 1;
         // The delimiter row is the last when the header has no rows under it.
-        tables.push_back({header, header + 1 + std::max(row, 0)});
+        const std::size_t last = header + 1 + std::max(row, 0);
+        if (known <= line && last < starts.size())
+            tables.push_back({header, last});
         row = -1;
     }
 
@@ -346,7 +359,7 @@ bool may_need_an_end(std::string_view markdown)
     bool under_delimiter_row = false;
     bool previous_has_bar = false;
     for (std::size_t begin = 0; begin <= markdown.size();) {
-        const std::size_t end = std::min(markdown.find('\n', begin), markdown.size());
+        const std::size_t end = line_end(markdown, begin);
         const std::string_view line = markdown.substr(begin, end - begin);
         const bool has_bar = line.find('|') != std::string_view::npos;
         if (line.find_first_not_of(" \t") == std::string_view::npos)
@@ -357,7 +370,7 @@ bool may_need_an_end(std::string_view markdown)
                  && line.find_first_not_of(" \t|:->") == std::string_view::npos && (has_bar || previous_has_bar))
             under_delimiter_row = true;
         previous_has_bar = has_bar;
-        begin = end + 1;
+        begin = next_line(markdown, end);
     }
     return false;
 }

@@ -293,6 +293,9 @@ void TestMarkdown::no_script_survives_data()
     QTest::newRow("base and noscript are neutralised")
         << u"<base href=\"https://example.org/\"><noscript>x</noscript>"_s
         << u"&lt;base href=\"https://example.org/\">&lt;noscript>x&lt;/noscript>\n"_s;
+    QTest::newRow("filtered names inside another tag are neutralised, as GitHub does")
+        << u"<div title=\"<script>\"><SCRIPT!x</SCRIPT></div>"_s
+        << u"<div title=\"&lt;script>\"><SCRIPT!x&lt;/SCRIPT></div>\n"_s;
     QTest::newRow("script element with an attribute after a slash") << u"<script/x>alert(1)</script>"_s
                                                                     << u"&lt;script/x>alert(1)&lt;/script>\n"_s;
     QTest::newRow("tag left open at the end of an HTML block")

@@ -102,6 +102,9 @@ private Q_SLOTS:
                 quoted += u"> "_s + line + u"\n"_s;
             QTest::addRow("%s, in a block quote", qPrintable(follower.section(u'\n', 0, 0))) << quoted;
         }
+        // md4c and GitHub both end lines at CR LF and at a lone CR.
+        QTest::newRow("heading, lines ended by CR LF and CR")
+            << u"| a | b |\r\n|---|---|\r| 1 | 2 |\r\n# 제목\r뒤\n"_s;
     }
 
     void a_block_after_a_row_ends_the_table()
