@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
@@ -130,7 +131,7 @@ void PreviewScheme::requestStarted(QWebEngineUrlRequestJob *job)
         return;
     }
     if (!path.rest.isEmpty()) {
-        reply_with_image(job, view->image_folder, path.rest);
+        reply_with_image(job, *view, path.rest);
         return;
     }
     view->served = view->page;
@@ -141,9 +142,9 @@ void PreviewScheme::requestStarted(QWebEngineUrlRequestJob *job)
 }
 
 // Only regular files that are images by their content, whatever their names say.
-void PreviewScheme::reply_with_image(QWebEngineUrlRequestJob *job, const QString &folder, const QString &path)
+void PreviewScheme::reply_with_image(QWebEngineUrlRequestJob *job, View &view, const QString &path)
 {
-    const std::optional<QString> file_path = image_file_in(folder, path);
+    const std::optional<QString> file_path = image_file_in(view.image_folder, path);
     auto *file = file_path ? new QFile(*file_path, job) : nullptr;
     if (!file || !file->open(QIODevice::ReadOnly)) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
@@ -154,5 +155,25 @@ void PreviewScheme::reply_with_image(QWebEngineUrlRequestJob *job, const QString
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
+    view.images.insert(*file_path, QFileInfo(*file_path).lastModified());
     job->reply(type, file);
+}
+
+bool PreviewScheme::images_changed(const QString &view_id) const
+{
+    const auto view = _views.constFind(view_id);
+    if (view == _views.cend())
+        return false;
+    for (auto image = view->images.cbegin(); image != view->images.cend(); ++image) {
+        if (QFileInfo(image.key()).lastModified() != image.value())
+            return true;
+    }
+    return false;
+}
+
+void PreviewScheme::forget_images(const QString &view_id)
+{
+    const auto view = _views.find(view_id);
+    if (view != _views.end())
+        view->images.clear();
 }

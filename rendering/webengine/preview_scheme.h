@@ -2,6 +2,7 @@
 
 #include "rendering/html_body.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
@@ -37,6 +38,11 @@ public:
     // The folder whose images the view's pages show; empty for none. Each image is read
     // when the page asks for it, so a changed file shows with the next page.
     void set_image_folder(const QString &view_id, const QString &folder);
+    // Whether an image file served to the view has changed since: its page must then load
+    // again, since a block patched in place keeps the images it had.
+    bool images_changed(const QString &view_id) const;
+    // Before a load, which asks for every image again.
+    void forget_images(const QString &view_id);
     void withdraw(const QString &view_id);
     static bool is_preview_url(const QUrl &url);
     // Whether a URL of the scheme is a view's page; every other one is an image's.
@@ -46,12 +52,14 @@ public:
 
 private:
     explicit PreviewScheme(QWebEngineProfile *profile);
-    void reply_with_image(QWebEngineUrlRequestJob *job, const QString &folder, const QString &path);
 
     struct View {
         PreviewPage page;
         PreviewPage served;
         QString image_folder;
+        QHash<QString, QDateTime> images; // served, with the time each was last modified
     };
+    void reply_with_image(QWebEngineUrlRequestJob *job, View &view, const QString &path);
+
     QHash<QString, View> _views;
 };

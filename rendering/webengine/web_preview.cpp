@@ -93,7 +93,8 @@ void WebPreview::bring_up_to_date()
     if (!_waiting)
         return;
     PreviewPage page = *std::exchange(_waiting, std::nullopt);
-    const std::optional<BlockPatch> patch = _shown ? plan_block_patch(*_shown, page) : std::nullopt;
+    const std::optional<BlockPatch> patch =
+        _shown && !_scheme->images_changed(_id) ? plan_block_patch(*_shown, page) : std::nullopt;
     if (!patch)
         reload();
     else if (patch->run.empty())
@@ -140,6 +141,7 @@ void WebPreview::reload()
     _shown.reset();
     _waiting.reset();
     _patching = {};
+    _scheme->forget_images(_id);
     const QUrl url = PreviewScheme::url(_id);
     if (this->url() == url)
         page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);

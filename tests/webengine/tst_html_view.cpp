@@ -402,13 +402,16 @@ private Q_SLOTS:
         QCOMPARE(first_image_width(untitled), 0);
 
         const QString document = root.filePath(u"문서.md"_s);
-        QVERIFY(write_file(document, "![그림](a.png)\n"));
+        QVERIFY(write_file(document, "![그림](a.png)\n\n문단\n"));
         QWebEngineView *view = show_file(document);
         QVERIFY(view);
         QCOMPARE(first_image_width(view), 37);
         QVERIFY(write_image(root.filePath(u"a.png"_s), 53));
+        // Typed into another block, which a refresh could patch in alone.
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-        QTest::keyClicks(EditorWindow::instances().last()->editing_area(), u"x"_s);
+        QPlainTextEdit *editing_area = EditorWindow::instances().last()->editing_area();
+        QTest::keyClick(editing_area, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(editing_area, u"x"_s);
         QVERIFY(loaded.wait(10000));
         QCOMPARE(first_image_width(view), 53);
     }
