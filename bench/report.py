@@ -97,6 +97,19 @@ def report(results, python, views):
              "keystroke", "with its repaint", "(max)"],
             rows))
 
+    single = ("single_line_open_document", 1_000_000)
+    if single in results:
+        refresh = results[("single_line_refresh_after_edit", 1_000_000)]
+        keystroke = results[("single_line_keystroke", 1_000_000)]
+        sections.append(
+            "### A document of one line of 1 MB (offscreen, plain-text preview), milliseconds\n\n" + table(
+                ["loading", "first refresh after loading", "refresh after edit (median)", "(max)",
+                 "md4c's parser alone, same moments", "keystroke", "with its repaint", "(max)"],
+                [[ms(results[single]["load_median_ms"]), ms(results[single]["refresh_median_ms"]),
+                  ms(refresh["median_ms"]), ms(refresh["max_ms"]), ms(refresh["md4c_alone_median_ms"]),
+                  ms(keystroke["without_paint_median_ms"]), ms(keystroke["median_ms"]),
+                  ms(keystroke["max_ms"])]]))
+
     if views:
         rows = []
         for view in views:
