@@ -17,11 +17,14 @@ constexpr int BLOCK_WALK_LIMIT = 32;
 // costs it nothing until it is shown.
 constexpr qsizetype DIRTY_RUN_GAP = 4096;
 
-// Lines longer than this many characters are shown without styles. Qt lays a line out with
-// one insertion into its list of text items for each edge of a format, which costs the
-// square of the line's length in a line full of markup: 4 s for every keystroke in a line
-// of 1 MB, where laying it out without formats takes a quarter of a second.
-constexpr qsizetype LONGEST_STYLED_BLOCK = 10'000;
+// Qt lays a line out with one insertion into its list of text items for each edge of a
+// format, which costs the square of the line's length in a line full of markup: 4 s for
+// every keystroke in a line of 1 MB, where laying it out without formats takes a quarter of
+// a second. A line longer than LONG_BLOCK characters is therefore styled only while it holds
+// at most MOST_RANGES_IN_A_LONG_BLOCK ranges (a find result among a few others), which
+// keeps its layout within a small multiple of Qt's own.
+constexpr qsizetype LONG_BLOCK = 10'000;
+constexpr qsizetype MOST_RANGES_IN_A_LONG_BLOCK = 16;
 
 // A function object rather than a function, so that the algorithms inline the comparison.
 constexpr auto by_start = [](const StyleSpan &a, const StyleSpan &b) { return a.start < b.start; };
@@ -205,9 +208,10 @@ bool StyleLayer::paint_block(const QTextBlock &block, qsizetype position, std::v
 {
     ++_painted_blocks;
     QTextLayout *layout = block.layout();
+    const qsizetype end = position + block.length() - 1;
     QList<QTextLayout::FormatRange> formats;
-    if (block.length() <= LONGEST_STYLED_BLOCK)
-        formats = format_ranges(position, position + block.length() - 1, next_span);
+    if (block.length() <= LONG_BLOCK || ranges_within(position, end) <= MOST_RANGES_IN_A_LONG_BLOCK)
+        formats = format_ranges(position, end, next_span);
     const int preedit_start = layout->preeditAreaPosition();
     const int preedit_length = int(layout->preeditAreaText().size());
     if (preedit_length != 0) {
@@ -227,6 +231,20 @@ bool StyleLayer::paint_block(const QTextBlock &block, qsizetype position, std::v
         return false;
     layout->setFormats(formats);
     return true;
+}
+
+// How many ranges of all styles reach into [start, end): a few binary searches.
+qsizetype StyleLayer::ranges_within(qsizetype start, qsizetype end) const
+{
+    qsizetype count = 0;
+    for (const Style &style : _styles) {
+        const SpanList &spans = style.spans;
+        qsizetype after_end = spans.first_ending_after(end);
+        if (after_end < spans.size() && spans.at(after_end).start < end)
+            ++after_end;
+        count += after_end - spans.first_ending_after(start);
+    }
+    return count;
 }
 
 // The merged formats of [start, end) of one block, relative to `start`. `next_span` holds

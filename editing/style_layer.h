@@ -27,8 +27,8 @@ struct StyleRanges {
 // Styles are painted as the additional formats of the blocks' layouts, as a syntax
 // highlighter paints them: they never touch the text, its undo history or its modified
 // state. Only blocks whose formats change are painted again, each once per change, and
-// painting lays out no block: the editor lays out the blocks it shows. Lines too long for
-// Qt to lay out with formats in good time are shown without styles.
+// painting lays out no block: the editor lays out the blocks it shows. Long lines with
+// more ranges than Qt can lay out in good time are shown without styles.
 class StyleLayer final : public QObject
 {
     Q_OBJECT
@@ -69,6 +69,7 @@ private:
     // `dirty` is sorted by start.
     void repaint(const std::vector<StyleSpan> &dirty);
     bool paint_block(const QTextBlock &block, qsizetype position, std::vector<qsizetype> &next_span);
+    qsizetype ranges_within(qsizetype start, qsizetype end) const;
     QList<QTextLayout::FormatRange> format_ranges(qsizetype start, qsizetype end,
                                                   std::vector<qsizetype> &next_span) const;
     const QTextCharFormat &merged_format(quint64 ranks) const;

@@ -260,20 +260,28 @@ private Q_SLOTS:
         QCOMPARE(painted_format(document, int(spans.last().start)).foreground().color(), QColor(u"#000001"_s));
     }
 
-    // A line too long for Qt to lay out with formats in good time keeps its ranges but
-    // shows no styles; the lines around it are styled as usual.
+    // A long line with more ranges than Qt can lay out in good time keeps its ranges but
+    // shows no styles; the lines around it are styled as usual, and so is a long line with
+    // a few ranges (a find result).
     void long_lines_shown_without_styles()
     {
         const QString long_line = u"**굵게** "_s.repeated(2000);
         QTextDocument document(u"**short**\n"_s + long_line + u"\n**short**"_s);
         StyleLayer layer(&document);
         layer.define_style(u"bold"_s, colour(u"#000001"));
-        const QList<StyleSpan> spans = {{0, 9}, {10, 16}, {document.characterCount() - 10, document.characterCount() - 1}};
+        QList<StyleSpan> spans = {{0, 9}};
+        for (qsizetype at = 10; at < 10 + long_line.size(); at += 7)
+            spans.append({at, at + 6});
+        spans.append({document.characterCount() - 10, document.characterCount() - 1});
         layer.replace_ranges({{u"bold"_s, spans}});
         QCOMPARE(layer.ranges(u"bold"_s), spans);
         QVERIFY(document.findBlockByNumber(1).layout()->formats().isEmpty());
         QCOMPARE(painted_format(document, 0).foreground().color(), QColor(u"#000001"_s));
         QCOMPARE(painted_format(document, int(spans.last().start)).foreground().color(), QColor(u"#000001"_s));
+
+        layer.replace_ranges({{u"bold"_s, {{12, 14}, {document.characterCount() - 20, document.characterCount() - 15}}}});
+        QCOMPARE(painted_format(document, 12).foreground().color(), QColor(u"#000001"_s));
+        QVERIFY(painted_format(document, 14).isEmpty());
     }
 
     void painting_leaves_text_undo_and_flag_alone()
