@@ -2,6 +2,7 @@
 
 #include "app/app_constants.h"
 #include "documents/document_file.h"
+#include "documents/regular_file.h"
 #include "editing/editing_area.h"
 
 #include <QApplication>
@@ -66,8 +67,10 @@ EditorWindow::EditorWindow(const AppContext &context, const std::optional<QStrin
     // Shown before the document is read, so that a box about it stands over its window.
     show();
 
-    // A path that names nothing, a folder or anything else but a regular file is passed over.
-    if (initial_file && !initial_file->isEmpty() && QFileInfo(*initial_file).isFile())
+    // A path that names nothing, a folder or anything else but a regular file is passed over;
+    // a file whose name is not UTF-8 is named and the load says why it cannot be opened.
+    if (initial_file && !initial_file->isEmpty()
+        && (QFileInfo(*initial_file).isFile() || undecodable_name_description(*initial_file)))
         _load_file(*initial_file);
     else
         _insert_welcome();

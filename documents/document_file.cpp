@@ -1,5 +1,7 @@
 #include "documents/document_file.h"
 
+#include "documents/regular_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -99,26 +101,21 @@ QByteArray encode_document(QStringView text, QStringView line_separator)
 
 DocumentRead read_document(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, file.errorString()};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, file.errorString()};
+    const FileBytes file = read_regular_file(path, MAX_DOCUMENT_BYTES);
+    if (!file.bytes)
+        return {std::nullopt, undecodable_name_description(path).value_or(file.error)};
     DocumentRead read;
-    read.text = decode_document(bytes, &read.error);
+    read.text = decode_document(*file.bytes, &read.error);
     return read;
 }
 
 std::optional<QString> write_file_atomically(const QString &path, const QByteArray &bytes)
 {
-    // QSaveFile refuses a file that may not be written in words of its own; opening the file
-    // for writing, without truncating it, gives the platform's description instead.
-    if (QFileInfo::exists(path)) {
-        QFile existing(path);
-        if (!existing.open(QIODevice::WriteOnly | QIODevice::Append))
-            return existing.errorString();
-    }
+    // QSaveFile refuses a file that may not be written in words of its own, and would wait
+    // on a FIFO: the check gives the platform's description, or says what the path names.
+    const ReplaceCheck replaced = check_replaceable(path);
+    if (replaced.error)
+        return replaced.error;
     // Unbuffered, and the rest written again after a short write: QSaveFile takes a short
     // write, or a failure of its final flush, for success and commits a truncated file. The
     // second attempt fails with the platform's reason (disk full, file too large).
@@ -131,6 +128,9 @@ std::optional<QString> write_file_atomically(const QString &path, const QByteArr
             return file.errorString();
         written += count;
     }
+    // The replacement is a new file: it takes on the owner, group and mode of the old one.
+    if (replaced.existing && !keep_ownership(file.handle(), *replaced.existing))
+        return qt_error_string();
     if (!file.commit())
         return file.errorString();
     return std::nullopt;

@@ -29,17 +29,24 @@ std::optional<QString> decode_document(const QByteArray &bytes, QString *error);
 // Nothing is added or dropped; an empty text gives no bytes.
 QByteArray encode_document(QStringView text, QStringView line_separator = LINE_SEPARATOR);
 
+// The largest document file that is opened. With the program under Xvfb, 50 MB of Markdown
+// took over 6 GB in the program and its preview's renderer together, and the renderer more
+// than ten minutes; a gigabyte crashed the text document.
+inline constexpr qint64 MAX_DOCUMENT_BYTES = qint64(50) * 1024 * 1024;
+
 struct DocumentRead {
     std::optional<QString> text;
     QString error;
 };
 
-// Reads and decodes the whole file; the error is the platform's description or the decoding's.
+// Reads and decodes the whole file. Only a regular file of at most MAX_DOCUMENT_BYTES is read;
+// the error says what else the path names, or is the platform's description or the decoding's.
 DocumentRead read_document(const QString &path);
 
 // Replaces the file's content with `bytes` only once all of them are written, so a failed
 // write leaves the previous file whole. A symbolic link is written through to its target;
-// an existing file that may not be written is refused, not replaced. Gives the platform's
+// the replacement keeps the file's owner, group and mode; anything but a regular file, and a
+// file that may not be written or whose owner may not write it, is refused, not replaced. Gives the platform's
 // description of a failure, or nothing on success.
 std::optional<QString> write_file_atomically(const QString &path, const QByteArray &bytes);
 

@@ -18,6 +18,16 @@ bool names_a_file(const QString &path)
     return QFileInfo(path).isFile();
 }
 
+QStringList existing_files(const QStringList &paths)
+{
+    QStringList kept;
+    for (const QString &path : paths) {
+        if (names_a_file(path))
+            kept << path;
+    }
+    return kept;
+}
+
 void rebuild_every_recent_menu(const QList<EditorWindow *> &windows, void (EditorWindow::*rebuild)())
 {
     for (EditorWindow *window : windows)
@@ -28,25 +38,27 @@ void rebuild_every_recent_menu(const QList<EditorWindow *> &windows, void (Edito
 
 void EditorWindow::_add_to_recent(const QString &path)
 {
-    Settings settings = load_config(_context.settings);
-    set_recent_files(settings, with_recent_path(recent_files(settings), absolute_document_path(path)));
-    save_config(settings, _context.settings);
+    const QString absolute = absolute_document_path(path);
+    change_config(_context.settings, [&absolute](Settings &settings) {
+        set_recent_files(settings, with_recent_path(recent_files(settings), absolute));
+        return true;
+    });
     rebuild_every_recent_menu(_instances, &EditorWindow::_refresh_recent_menu);
 }
 
 void EditorWindow::_refresh_recent_menu()
 {
     recent_menu->clear();
-    Settings settings = load_config(_context.settings);
-    const QStringList listed = recent_files(settings);
-    QStringList kept;
-    for (const QString &path : listed) {
-        if (names_a_file(path))
-            kept << path;
-    }
+    const QStringList listed = recent_files(load_config(_context.settings));
+    QStringList kept = existing_files(listed);
+    // Dropping entries is a change like any other: made to the file as it stands under the lock.
     if (kept.size() != listed.size()) {
-        set_recent_files(settings, kept);
-        save_config(settings, _context.settings);
+        change_config(_context.settings, [&kept](Settings &settings) {
+            const QStringList current = recent_files(settings);
+            kept = existing_files(current);
+            set_recent_files(settings, kept);
+            return kept.size() != current.size();
+        });
     }
 
     if (kept.isEmpty()) {
@@ -68,11 +80,12 @@ void EditorWindow::_open_recent(const QString &path)
 {
     if (!names_a_file(path)) {
         _context.dialogs->warning(this, APP_TITLE, u"파일이 없습니다:\n"_s + path);
-        Settings settings = load_config(_context.settings);
-        QStringList remaining = recent_files(settings);
-        remaining.removeAll(path);
-        set_recent_files(settings, remaining);
-        save_config(settings, _context.settings);
+        change_config(_context.settings, [&path](Settings &settings) {
+            QStringList remaining = recent_files(settings);
+            remaining.removeAll(path);
+            set_recent_files(settings, remaining);
+            return true;
+        });
         rebuild_every_recent_menu(_instances, &EditorWindow::_refresh_recent_menu);
         return;
     }
@@ -83,8 +96,9 @@ void EditorWindow::_open_recent(const QString &path)
 
 void EditorWindow::_clear_recent()
 {
-    Settings settings = load_config(_context.settings);
-    set_recent_files(settings, {});
-    save_config(settings, _context.settings);
+    change_config(_context.settings, [](Settings &settings) {
+        set_recent_files(settings, {});
+        return true;
+    });
     rebuild_every_recent_menu(_instances, &EditorWindow::_refresh_recent_menu);
 }

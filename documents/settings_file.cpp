@@ -1,9 +1,13 @@
 #include "documents/settings_file.h"
 
+#include "documents/regular_file.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStringDecoder>
+#include <QThread>
 
 #include <algorithm>
 
@@ -15,6 +19,16 @@ constexpr char RECENT_FILES[] = "recent_files";
 
 // The writer recurses once per level of nesting: far deeper files would exhaust the stack.
 constexpr int MAX_NESTING = 512;
+
+// Ten paths and a few other members take a few kilobytes; a file far larger is not the
+// program's and would make every change read and write all of it.
+constexpr qint64 MAX_SETTINGS_BYTES = 1024 * 1024;
+
+// A change reads and writes a few kilobytes: a program that holds the lock for seconds is
+// stuck or gone. One that has ended is recognised at once by its process id.
+constexpr int LOCK_WAIT_MS = 2000;
+constexpr int STALE_LOCK_MS = 10000;
+constexpr int LOCK_POLL_MS = 5;
 
 constexpr int MAX_SHOWN_PATH = 60;
 constexpr QStringView ELLIPSIS = u"...";
@@ -89,15 +103,33 @@ SettingsPaths settings_paths_in(const QString &home)
 
 Settings load_config(const SettingsPaths &paths)
 {
-    QFile file(paths.CONFIG_FILE);
-    if (!file.open(QIODevice::ReadOnly))
-        return empty_settings();
-    const QByteArray bytes = file.readAll();
+    const FileBytes file = read_regular_file(paths.CONFIG_FILE, MAX_SETTINGS_BYTES);
     // The parser would skip a byte-order mark; the file must not have one.
-    if (file.error() != QFileDevice::NoError || bytes.startsWith("\xEF\xBB\xBF")
-        || !is_strict_utf8(bytes))
+    if (!file.bytes || file.bytes->startsWith("\xEF\xBB\xBF") || !is_strict_utf8(*file.bytes))
         return empty_settings();
-    return parse_settings(bytes);
+    return parse_settings(*file.bytes);
+}
+
+std::optional<Settings> change_config(const SettingsPaths &paths,
+                                      const std::function<bool(Settings &)> &change,
+                                      QStringView line_separator)
+{
+    if (!QDir().mkpath(paths.CONFIG_DIR))
+        return std::nullopt;
+    QLockFile lock(paths.CONFIG_FILE + u".lock"_s);
+    lock.setStaleLockTime(STALE_LOCK_MS);
+    // Polled often: another program holds the lock for milliseconds, and QLockFile's own wait
+    // sleeps ever longer, from a tenth of a second.
+    const QDeadlineTimer deadline(LOCK_WAIT_MS);
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return std::nullopt;
+        QThread::msleep(LOCK_POLL_MS);
+    }
+    Settings settings = load_config(paths);
+    if (change(settings))
+        save_config(settings, paths, line_separator);
+    return settings;
 }
 
 bool save_config(const Settings &settings, const SettingsPaths &paths,
@@ -126,6 +158,8 @@ QStringList recent_files(const Settings &settings)
     if (member == settings.end() || !member->is_array())
         return paths;
     for (const Settings &entry : *member) {
+        if (paths.size() == MAX_RECENT)
+            break;
         if (entry.is_string())
             paths.append(QString::fromStdString(entry.get_ref<const std::string &>()));
     }

@@ -9,6 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <optional>
+
 // The parsed settings file: its members keep their order.
 using Settings = nlohmann::ordered_json;
 
@@ -16,8 +19,9 @@ using Settings = nlohmann::ordered_json;
 inline constexpr int MAX_RECENT = 10;
 
 // The settings object of the file, or one holding only an empty "recent_files" when the file
-// is missing or unreadable, not UTF-8, starts with a byte-order mark, is not JSON, is nested
-// more than 512 levels deep, or holds something other than an object. Never throws.
+// is missing or unreadable, not a regular file, larger than a megabyte, not UTF-8, starts with
+// a byte-order mark, is not JSON, is nested more than 512 levels deep, or holds something
+// other than an object. Never throws, and never waits on a FIFO.
 Settings load_config(const SettingsPaths &paths);
 
 // Writes the whole object, creating the folder first; the file is replaced only once it is
@@ -25,11 +29,22 @@ Settings load_config(const SettingsPaths &paths);
 bool save_config(const Settings &settings, const SettingsPaths &paths,
                  QStringView line_separator = LINE_SEPARATOR);
 
+// Loads the settings, lets `change` alter them and writes them back when it gives true, all
+// under a lock beside the file that every program taking these steps holds in turn, so that
+// no program's change is lost to another's. Waits two seconds at most for the lock, and takes
+// over a lock left by a program that has ended or held it for ten; gives the settings as
+// changed, or nothing when the lock was not had and nothing was done. A failed write is
+// not reported, as with save_config.
+std::optional<Settings> change_config(const SettingsPaths &paths,
+                                      const std::function<bool(Settings &)> &change,
+                                      QStringView line_separator = LINE_SEPARATOR);
+
 // The file's layout: two spaces of indentation per level, one member or element per line,
 // members in their order, non-ASCII characters as themselves, no line break at the end.
 QByteArray format_settings(const Settings &settings, QStringView line_separator = LINE_SEPARATOR);
 
-// The string entries of "recent_files"; a missing or non-array member reads as an empty list.
+// The first MAX_RECENT string entries of "recent_files"; a missing or non-array member reads
+// as an empty list.
 QStringList recent_files(const Settings &settings);
 
 // Replaces "recent_files" in its place among the members, or adds it as the last member.

@@ -160,14 +160,16 @@ void TestDocumentFile::round_trip()
 void TestDocumentFile::read_failure_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error"); // the platform's when empty
 
-    QTest::newRow("missing file") << u"missing.md"_s;
-    QTest::newRow("folder") << u"folder.md"_s;
+    QTest::newRow("missing file") << u"missing.md"_s << QString();
+    QTest::newRow("folder") << u"folder.md"_s << u"일반 파일이 아니라 폴더입니다"_s;
 }
 
 void TestDocumentFile::read_failure()
 {
     QFETCH(QString, name);
+    QFETCH(QString, error);
 
     QVERIFY(QDir(m_dir.path()).mkpath(u"folder.md"_s));
     const QString path = m_dir.filePath(name);
@@ -175,7 +177,7 @@ void TestDocumentFile::read_failure()
     QCOMPARE(read.text, std::nullopt);
     QFile probe(path);
     QVERIFY(!probe.open(QIODevice::ReadOnly));
-    QCOMPARE(read.error, probe.errorString());
+    QCOMPARE(read.error, error.isEmpty() ? probe.errorString() : error);
 }
 
 void TestDocumentFile::failed_write_creates_nothing_data()

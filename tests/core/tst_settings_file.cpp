@@ -1,5 +1,6 @@
 #include "documents/settings_file.h"
 
+#include "fifo_support.h"
 #include "file_support.h"
 
 #include <QDir>
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void eleventh_addition_drops_oldest();
     void changes_keep_other_members();
     void unreadable_file_replaced_by_next_change();
+    void what_is_not_a_small_regular_file_reads_as_empty_data();
+    void what_is_not_a_small_regular_file_reads_as_empty();
 };
 
 void TestSettingsFile::initTestCase()
@@ -217,10 +220,10 @@ void TestSettingsFile::recent_files_read_data()
         << QStringList{u"/a.md"_s, u"/d.md"_s};
     QTest::newRow("Hangul and escapes") << R"({"recent_files":["C:\\\ubb38\uc11c.md"]})"_ba
                                         << QStringList{u"C:\\문서.md"_s};
-    QTest::newRow("hand-edited list longer than ten read whole")
-        << R"({"recent_files":["1","2","3","4","5","6","7","8","9","10","11","12"]})"_ba
-        << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s,
-                       u"7"_s, u"8"_s, u"9"_s, u"10"_s, u"11"_s, u"12"_s};
+    QTest::newRow("hand-edited list longer than ten: the first ten strings read")
+        << R"({"recent_files":["1",2,"3","4","5","6","7","8","9","10","11","12"]})"_ba
+        << QStringList{u"1"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s,
+                       u"7"_s, u"8"_s, u"9"_s, u"10"_s, u"11"_s};
 }
 
 void TestSettingsFile::recent_files_read()
@@ -456,6 +459,35 @@ void TestSettingsFile::unreadable_file_replaced_by_next_change()
     add_to_recent(paths, u"/a.md"_s);
     QCOMPARE(read_bytes(paths.CONFIG_FILE),
              format_settings(parsed(R"({"recent_files":["/a.md"]})"_ba)));
+}
+
+void TestSettingsFile::what_is_not_a_small_regular_file_reads_as_empty_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("FIFO, with a writer waiting") << u"fifo"_s;
+    QTest::newRow("link to an endless device") << u"/dev/zero"_s;
+    QTest::newRow("valid file above a megabyte") << u"large"_s;
+}
+
+// Read only, never written: should a save follow the link to the device, it would replace it.
+void TestSettingsFile::what_is_not_a_small_regular_file_reads_as_empty()
+{
+    QFETCH(QString, kind);
+
+    QTemporaryDir home;
+    const SettingsPaths paths = settings_paths_in(home.path());
+    QVERIFY(QDir().mkpath(paths.CONFIG_DIR));
+    const QByteArray valid = R"({"recent_files":["/x.md"],"a":")"_ba;
+    std::optional<FifoWithWriter> fifo;
+    if (kind == u"fifo")
+        fifo.emplace(paths.CONFIG_FILE, valid + "\"}");
+    else if (kind == u"large")
+        QVERIFY(write_bytes(paths.CONFIG_FILE, valid + QByteArray(1024 * 1024, 'a') + "\"}"));
+    else
+        QVERIFY(QFile::link(kind, paths.CONFIG_FILE));
+
+    QCOMPARE(recent_files(load_config(paths)), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

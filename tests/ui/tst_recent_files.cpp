@@ -177,6 +177,24 @@ private Q_SLOTS:
         QVERIFY(entries_of(window).at(9).startsWith(u"10. doc1.md   ["_s));
     }
 
+    // A list edited by hand to thousands of entries shows the first ten.
+    void at_most_ten_entries_are_read()
+    {
+        QList<QByteArray> paths;
+        for (int i = 0; i < 12; ++i)
+            paths << '"' + document(u"doc%1.md"_s.arg(i)).toUtf8() + '"';
+        QByteArrayList entries;
+        for (int i = 0; i < 10000; ++i)
+            entries << paths.at(i % 12);
+        const QByteArray listed = entries.join(',');
+        QVERIFY(QDir().mkpath(context.settings.CONFIG_DIR));
+        QVERIFY(write_bytes(context.settings.CONFIG_FILE, "{\"recent_files\":[" + listed + "]}"));
+
+        EditorWindow *window = open_window();
+        QCOMPARE(entries_of(window).size(), MAX_RECENT + 2);
+        QVERIFY(entries_of(window).at(9).startsWith(u"10. doc9.md   ["_s));
+    }
+
     void an_ampersand_shows_as_written()
     {
         const QString path = document(u"R&D.md"_s);

@@ -1,0 +1,113 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Programs that change the settings file at the same moment take turns: no change is lost,
+// a lock held too long is waited for only so long, and one left behind is taken over.
+#include "documents/settings_file.h"
+
+#include "file_support.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <utime.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ADDER = QStringLiteral(TOLVANE_BINARY_DIR "/recent_adder");
+
+bool add_one(const SettingsPaths &paths, const QString &path)
+{
+    return change_config(paths, [&path](Settings &settings) {
+               set_recent_files(settings, with_recent_path(recent_files(settings), path));
+               return true;
+           })
+        .has_value();
+}
+
+} // namespace
+
+class TestSettingsLock final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(QFile::exists(ADDER));
+    }
+
+    // Two programs add two hundred paths each, let go at one moment: no change is lost.
+    void two_programs_lose_no_change()
+    {
+        QTemporaryDir home;
+        const SettingsPaths paths = settings_paths_in(home.path());
+        const int count = 200;
+        QProcess first, second;
+        for (auto [process, label] : {std::pair{&first, "a"}, std::pair{&second, "b"}}) {
+            process->start(ADDER, {home.path(), QString::fromLatin1(label), QString::number(count)});
+            QVERIFY(process->waitForStarted());
+        }
+        // Written out at once: a process's input otherwise waits for its waitForFinished.
+        first.write("\n");
+        second.write("\n");
+        QVERIFY(first.waitForBytesWritten() && second.waitForBytesWritten());
+        for (QProcess *process : {&first, &second}) {
+            QVERIFY(process->waitForFinished(60000));
+            QCOMPARE(process->exitCode(), 0);
+        }
+        const Settings settings = load_config(paths);
+        QCOMPARE(settings.value("additions", 0), 2 * count);
+        QCOMPARE(recent_files(settings).size(), MAX_RECENT);
+    }
+
+    // A program that holds the lock, and is still running, is waited for two seconds; then
+    // the change is skipped like a failed write.
+    void a_held_lock_skips_the_change()
+    {
+        QTemporaryDir home;
+        const SettingsPaths paths = settings_paths_in(home.path());
+        QVERIFY(add_one(paths, u"/before.md"_s));
+        QLockFile held(paths.CONFIG_FILE + u".lock"_s);
+        QVERIFY(held.tryLock(0));
+
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(!add_one(paths, u"/skipped.md"_s));
+        QVERIFY(waited.elapsed() >= 1900);
+        QVERIFY(waited.elapsed() < 10000);
+        QCOMPARE(recent_files(load_config(paths)), QStringList{u"/before.md"_s});
+
+        held.unlock();
+        QVERIFY(add_one(paths, u"/after.md"_s));
+        QCOMPARE(recent_files(load_config(paths)), (QStringList{u"/after.md"_s, u"/before.md"_s}));
+    }
+
+    // A lock file left by a program that ended without removing it, long ago.
+    void a_stale_lock_is_taken_over()
+    {
+        QTemporaryDir home;
+        const SettingsPaths paths = settings_paths_in(home.path());
+        QVERIFY(QDir().mkpath(paths.CONFIG_DIR));
+        const QString lock = paths.CONFIG_FILE + u".lock"_s;
+        QVERIFY(write_bytes(lock, "2147483646\ntolvane\nanother-host\n"));
+        const utimbuf long_ago{1000000000, 1000000000};
+        QCOMPARE(::utime(QFile::encodeName(lock).constData(), &long_ago), 0);
+
+        QVERIFY(add_one(paths, u"/a.md"_s));
+        QCOMPARE(recent_files(load_config(paths)), QStringList{u"/a.md"_s});
+        QVERIFY(!QFile::exists(lock));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsLock)
+#include "tst_settings_lock.moc"
