@@ -118,5 +118,7 @@ bool EditorWindow::save_file_as()
     if (!path)
         return false;
     current_file = path;
+    // Should the write fail, the document still goes by the chosen path: the title says so.
+    _refresh_title();
     return save_file();
 }

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -277,23 +279,23 @@ private Q_SLOTS:
         QVERIFY(dialogs.shown.last().text.startsWith(u"저장 실패:\n"_s));
         QVERIFY(dialogs.shown.last().text.size() > 7);
         QVERIFY(window->modified());
-        QCOMPARE(window->windowTitle(), u"*제목 없음 - Tolvane"_s); // refreshed only on success
+        QCOMPARE(window->windowTitle(), u"*inside.md - Tolvane"_s); // the file Save will write
         QCOMPARE(window->document_path(), std::optional(target));
         QCOMPARE(window->status_text(), u"준비"_s);
         QCOMPARE(read_bytes(path(u"blocker"_s)), "not a folder");
     }
 
+    // Root too, who may write anything, leaves a file alone that its owner may not write.
     void a_read_only_file_is_not_replaced()
     {
-        if (running_as_root())
-            QSKIP("root may write read-only files");
         QVERIFY(write_bytes(path(u"locked.md"_s), "old"));
         QFile::setPermissions(path(u"locked.md"_s), QFile::ReadOwner);
         EditorWindow *window = open_window(path(u"locked.md"_s));
         type_text(window->editing_area(), u"new "_s);
         QVERIFY(!window->save_file());
-        QVERIFY(dialogs.shown.last().text.startsWith(u"저장 실패:\n"_s));
+        QCOMPARE(dialogs.shown.last().text, u"저장 실패:\n"_s + qt_error_string(EACCES));
         QCOMPARE(read_bytes(path(u"locked.md"_s)), "old");
+        QVERIFY(!(QFile::permissions(path(u"locked.md"_s)) & QFile::WriteOwner));
         QVERIFY(window->modified());
         QFile::setPermissions(path(u"locked.md"_s), QFile::ReadOwner | QFile::WriteOwner);
     }
