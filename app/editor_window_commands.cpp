@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The command surface: menus, toolbar, tooltips, window-wide shortcuts and the About box,
 // all built from one command table.
 #include "app/editor_window.h"

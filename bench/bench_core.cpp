@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The widget-free steps of a refresh: rule matching, conversion and page building.
 #include "bench/markdown_corpus.h"
 #include "bench/window_support.h"

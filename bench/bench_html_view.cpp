@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program as a user starts it, with the HTML view: opens the document given on the
 // command line and reports as one JSON object how long opening, the first refresh and the
 // view's loading took, the same after one-character edits, and the peak memory of the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Google Benchmark's main with an application object: the window benchmarks drive real
 // widgets on the offscreen platform.
 #include <QApplication>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Replacing the highlighting ranges of a shown editing area, as the refresh does.
 #include "bench/markdown_corpus.h"
 #include "editing/editing_area.h"

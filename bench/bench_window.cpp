@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A real editor window on the offscreen platform, driven as a user drives it: opening a
 // document, typing into it, and the refresh that follows. The preview is the plain-text
 // pane; the HTML view is measured by bench_html_view.

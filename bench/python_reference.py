@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Tolvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The reference measurements: Python's re with the eleven highlighting patterns, and
 Python-Markdown with the extensions the preview's options correspond to, on the benchmark
 documents. Writes the timings as JSON.

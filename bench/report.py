@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Tolvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Prints the benchmark figures next to the Python references, with their ratios and the
 targets, as Markdown tables, and plots the refresh time against the document size.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the benchmark documents as UTF-8 files, for the reference measurements in Python.
 #include "bench/markdown_corpus.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The document commands: new, open (from the dialog or by dropping a file), save and save
 // as, and the question before changes are discarded.
 #include "app/editor_window.h"

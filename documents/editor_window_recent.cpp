@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The recent-files list: kept in the settings file, shown in every window's submenu.
 #include "app/editor_window.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's find-and-replace dialog: at most one at a time.
 #include "app/editor_window.h"
 

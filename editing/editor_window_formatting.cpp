@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The formatting commands: each works its edit out on the text and applies it to the
 // editing area as one undo step.
 #include "app/editor_window.h"

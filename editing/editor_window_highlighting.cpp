@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editing area's highlighting: the eleven styles and the pass that lays them.
 #include "app/editor_window.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading a document file from any bytes, and writing its text back. Input: the file's bytes.
 #include "fuzz/fuzz_support.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Find and replace over any text. Input: one byte whose lowest bit chooses case sensitivity,
 // a 32-bit cursor (taken modulo the text's length plus one), then the text, the find text and
 // the replacement (see texts_of).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The formatting commands over any text and cursor. Input: one byte choosing the command,
 // the anchor and the cursor position as two 32-bit numbers (taken modulo the text's length
 // plus one), then the text and the command's two texts (see texts_of).

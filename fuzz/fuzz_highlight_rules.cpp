@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The highlighting pass over any text. Input: one text (see texts_of).
 #include "fuzz/fuzz_support.h"
 

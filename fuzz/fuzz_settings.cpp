@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading the settings file from any bytes, adding a path, writing it and reading it back.
 // Input: the file's bytes.
 #include "fuzz/fuzz_support.h"

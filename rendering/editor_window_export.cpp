@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Export and print: the document as a standalone page, saved where the user chooses or
 // written to the temporary folder and opened in the web browser for printing.
 #include "app/editor_window.h"

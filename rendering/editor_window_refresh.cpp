@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The refresh cycle: 200 ms after the last trigger, recolour the text and show the page.
 #include "app/editor_window.h"
 

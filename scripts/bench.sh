@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tolvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the benchmarks in Release into build-bench/, runs them with the Python references on
 # the same documents, prints the figures with their ratios and plots the refresh time against
 # the document size into docs/performance-refresh.png. Takes about ten minutes, most of it

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tolvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Configures (once) and builds Tolvane with a configure preset of CMakePresets.json:
 # "default" (the given when none is named) into build/, "asan-ubsan" into build-asan/,
 # "fuzz" into build-fuzz/ (the fuzz targets only).

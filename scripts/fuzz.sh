@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tolvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the fuzz targets with clang into build-fuzz/ and runs each of them, all at once, for
 # the given number of seconds (600 when none is given). New inputs go to build-fuzz/corpus/,
 # inputs that break a target to build-fuzz/artifacts/; fuzz/corpus/ holds the seeds. Fails

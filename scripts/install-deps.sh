@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tolvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the Debian packages listed in packaging/debian-packages.txt (or in the list
 # given as the argument) that are missing.
 set -euo pipefail

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tolvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Longer runs than the tests make, with their figures:
 #   soak.sh kills [rounds]    kills a save of a 50 MB document at random moments (200 times)
 #   soak.sh windows [rounds]  opens and closes 20 windows on a 1 MB document per round (5 rounds),
@@ -76,5 +79,5 @@ windows() {
 case ${1:-} in
     kills) kills "${2:-}" ;;
     windows) windows "${2:-}" ;;
-    *) sed -n '2,7p' "$0" >&2; exit 2 ;;
+    *) sed -n '5,10p' "$0" >&2; exit 2 ;;
 esac

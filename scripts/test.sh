@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tolvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is missing, then builds and runs every test headless: the normal build and
 # its tests, the build with AddressSanitizer and UndefinedBehaviorSanitizer and its tests
 # (without the HTML view, which Chromium's own faults keep out of it), and each fuzz target

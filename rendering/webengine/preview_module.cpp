@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Entry points of the preview module, resolved by name by the program.
 #include "preview_scheme.h"
 #include "web_preview.h"

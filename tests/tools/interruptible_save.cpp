@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saves a large document the way the editor does, so that a test can kill it at any moment:
 //   interruptible_save <path> <megabytes> <label>
 // It builds a text of that size in UTF-8 whose every line names the label, writes "writing" and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opens many editor windows on a large document, types in each in turn and closes them in
 // random order, the last close ending the event loop as it ends the program:
 //   window_churn <windows at once> <rounds> <document bytes> [seed]
