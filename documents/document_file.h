@@ -32,10 +32,10 @@ std::optional<QString> decode_document(const QByteArray &bytes, QString *error);
 // Nothing is added or dropped; an empty text gives no bytes.
 QByteArray encode_document(QStringView text, QStringView line_separator = LINE_SEPARATOR);
 
-// The largest document file that is opened. With the program under Xvfb, 50 MB of Markdown
-// took over 6 GB in the program and its preview's renderer together, and the renderer more
-// than ten minutes; a gigabyte crashed the text document.
-inline constexpr qint64 MAX_DOCUMENT_BYTES = qint64(50) * 1024 * 1024;
+// The largest document file that is opened. With the program under Xvfb, the program and
+// its preview's renderer together took at most 2.7 GB for 10 MB of Markdown and 4.6 GB for
+// 20 MB; 50 MB passed 7 GB and kept growing, and a gigabyte crashed the text document.
+inline constexpr qint64 MAX_DOCUMENT_BYTES = qint64(20) * 1024 * 1024;
 
 struct DocumentRead {
     std::optional<QString> text;
