@@ -1,0 +1,227 @@
+# SPDX-FileCopyrightText: 2026 The Tolvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Processor time per typed key of the program with all its processes, under an X server.
+
+Starts the program on each document, waits until the first preview has been laid out and
+the process tree is idle, then types keys into the editing area 100 ms apart (closer than
+the 200 ms after which a refresh runs, so the keys are measured, not the refresh) and
+reports the processor time that the whole tree spent, less its idle rate, per key; also
+the share of each kind of thread. Then, key by key, the time from the key press (XTest) to
+the first drawing on the screen to the left of the window's middle, the editing area's half
+(X Damage on the root window). With --no-module the same binary runs from a folder without
+the preview module beside it, which gives the plain-text preview. Needs python3-xlib.
+
+    python3 bench/typing_cost.py --display :94 --binary build-bench/bin/tolvane \
+        [--no-module] [--keys 60] [--runs 3] DOCUMENT...
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, display as xdisplay
+from Xlib.ext import damage, xtest
+
+def children_of():
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+                parents.setdefault(int(fields[1]), []).append(int(entry))
+            except OSError:
+                pass
+    return parents
+
+
+def process_tree(root):
+    parents = children_of()
+    tree = [root]
+    for pid in tree:
+        tree.extend(parents.get(pid, []))
+    return tree
+
+
+def thread_times(root):
+    """Processor time in seconds of every thread of the tree, by (pid, tid, kind)."""
+    times = {}
+    for pid in process_tree(root):
+        try:
+            tids = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for tid in tids:
+            try:
+                with open(f"/proc/{pid}/task/{tid}/comm") as comm:
+                    name = comm.read().strip()
+                # The first field is the time spent on a processor, in nanoseconds.
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as schedstat:
+                    nanoseconds = int(schedstat.read().split()[0])
+            except OSError:
+                continue
+            kind = re.sub(r"[-_:\d]+$", "", name) or name
+            times[(pid, tid, "main" if pid == root and tid == str(pid) else kind)] = nanoseconds / 1e9
+    return times
+
+
+def total(times):
+    return sum(times.values())
+
+
+def wait_until_idle(root, quiet_share=0.1, period=3.0, limit=400):
+    """Waits until the tree uses less than quiet_share of one core over a period."""
+    started = time.monotonic()
+    while time.monotonic() - started < limit:
+        before = total(thread_times(root))
+        time.sleep(period)
+        if total(thread_times(root)) - before < quiet_share * period:
+            return time.monotonic() - started
+    raise RuntimeError("the program never became idle")
+
+
+def xdotool(display, *arguments):
+    subprocess.run(["xdotool", *arguments], check=True, env={**os.environ, "DISPLAY": display})
+
+
+def editor_window(display, pid, limit=60):
+    started = time.monotonic()
+    while time.monotonic() - started < limit:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "Tolvane"],
+                               capture_output=True, text=True, env={**os.environ, "DISPLAY": display})
+        if found.stdout.split():
+            return found.stdout.split()[0]
+        time.sleep(0.2)
+    raise RuntimeError("no window appeared")
+
+
+def key_to_screen_ms(display_name, window, keys):
+    """Milliseconds from each key press to the first damage in the left half of the window."""
+    connection = xdisplay.Display(display_name)
+    root = connection.screen().root
+    geometry = connection.create_resource_object("window", int(window)).get_geometry()
+    origin = connection.create_resource_object("window", int(window)).translate_coords(root, 0, 0)
+    left, right = -origin.x, -origin.x + geometry.width // 2
+    connection.damage_query_version()  # the extension answers a client only after this
+    watch = root.damage_create(damage.DamageReportRawRectangles)
+    keycode = connection.keysym_to_keycode(ord("x"))
+    latencies = []
+    for _ in range(keys):
+        connection.sync()
+        while connection.pending_events():
+            connection.next_event()
+        pressed = time.monotonic()
+        xtest.fake_input(connection, X.KeyPress, keycode)
+        connection.flush()
+        while time.monotonic() - pressed < 1:
+            if not connection.pending_events():
+                time.sleep(0.0002)
+                continue
+            area = connection.next_event().area
+            if area.x < right and area.x + area.width > left:
+                latencies.append(1000 * (time.monotonic() - pressed))
+                break
+        xtest.fake_input(connection, X.KeyRelease, keycode)
+        connection.flush()
+        time.sleep(0.15)
+    connection.damage_destroy(watch)
+    connection.close()
+    latencies.sort()
+    return {"median": round(latencies[len(latencies) // 2], 1), "max": round(latencies[-1], 1),
+            "keys": len(latencies)}
+
+
+def measure(args, document, binary):
+    home = tempfile.mkdtemp(prefix="tolvane-typing-home-")
+    env = {**os.environ, "DISPLAY": args.display, "HOME": home}
+    env.pop("QT_QPA_PLATFORM", None)
+    program = subprocess.Popen([binary, document], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = editor_window(args.display, program.pid)
+        for attempt in range(20):  # a window just found may not take a move yet
+            moved = subprocess.run(["xdotool", "windowmove", window, "0", "0"], capture_output=True,
+                                   env={**os.environ, "DISPLAY": args.display})
+            if moved.returncode == 0:
+                break
+            time.sleep(0.3)
+        time.sleep(1)
+        settle = wait_until_idle(program.pid)
+        # A click in the middle of the editing area (the left half) puts the cursor there.
+        xdotool(args.display, "mousemove", "--window", window, "300", "400", "click", "1")
+        time.sleep(0.5)
+        wait_until_idle(program.pid)
+        runs = []
+        for _ in range(args.runs):
+            idle_before = thread_times(program.pid)
+            time.sleep(2)
+            idle_after = thread_times(program.pid)
+            idle_rate = (total(idle_after) - total(idle_before)) / 2
+
+            before = thread_times(program.pid)
+            started = time.monotonic()
+            xdotool(args.display, "type", "--delay", "100", "x" * args.keys)
+            # The last key's release restarted the 200 ms timer: stop before the refresh.
+            time.sleep(0.05)
+            after = thread_times(program.pid)
+            elapsed = time.monotonic() - started
+            spent = total(after) - total(before) - idle_rate * elapsed
+            by_kind = {}
+            for key, seconds in after.items():
+                by_kind[key[2]] = by_kind.get(key[2], 0) + seconds - before.get(key, 0)
+            runs.append({
+                "ms_per_key": round(1000 * spent / args.keys, 2),
+                "idle_ms_per_s": round(1000 * idle_rate, 2),
+                "threads_ms_per_key": {kind: round(1000 * seconds / args.keys, 2)
+                                       for kind, seconds in sorted(by_kind.items(), key=lambda item: -item[1])
+                                       if seconds > 0},
+            })
+            # Let the refresh and the view's reload run out before the next run.
+            time.sleep(0.5)
+            wait_until_idle(program.pid)
+        try:
+            latency = key_to_screen_ms(args.display, window, args.keys // 2)
+        except Exception as error:  # the processor times above still count
+            latency = {"error": repr(error)}
+        return {"document": os.path.basename(document), "bytes": os.path.getsize(document),
+                "settle_s": round(settle, 1), "runs": runs, "key_to_screen_ms": latency}
+    finally:
+        program.terminate()
+        try:
+            program.wait(10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--display", required=True)
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--no-module", action="store_true", help="run without the preview module")
+    parser.add_argument("--keys", type=int, default=60)
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("documents", nargs="+")
+    args = parser.parse_args()
+
+    binary = os.path.abspath(args.binary)
+    alone = None
+    if args.no_module:
+        alone = tempfile.mkdtemp(prefix="tolvane-no-module-")
+        binary = shutil.copy(binary, alone)
+    try:
+        for document in args.documents:
+            result = measure(args, os.path.abspath(document), binary)
+            result["module"] = not args.no_module
+            print(json.dumps(result, ensure_ascii=False), flush=True)
+    finally:
+        if alone:
+            shutil.rmtree(alone, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
