@@ -11,11 +11,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 
 #include <cstdio>
+#include <memory>
 
 using namespace Qt::StringLiterals;
+
+// The application object, or the end of the program when there is no display to open
+// windows on.
+static std::unique_ptr<QApplication> open_application(int &argc, char **argv)
+{
+    const DisplayFailureGuard guard;
+    return std::make_unique<QApplication>(argc, argv);
+}
 
 int main(int argc, char *argv[])
 {
@@ -27,7 +37,11 @@ int main(int argc, char *argv[])
     }
 
     prepare_html_view_environment();
-    QApplication application(argc, argv);
+    // Qt reads no options from the command line: its first argument is always a document's
+    // path, even one that begins with a hyphen.
+    int qt_argc = 1;
+    const std::unique_ptr<QApplication> opened = open_application(qt_argc, argv);
+    QApplication &application = *opened;
     application.setQuitOnLastWindowClosed(false); // the registry decides when the program ends
     install_qt_translations(application);
     // The desktop's menu entry and its icon, which desktops match with the windows by name.
@@ -41,8 +55,7 @@ int main(int argc, char *argv[])
     context.create_html_view = load_html_view_module();
     context.HAS_HTML_VIEW = context.create_html_view != nullptr;
 
-    const QStringList arguments = QApplication::arguments();
-    new EditorWindow(context, arguments.size() > 1 ? std::optional(arguments.at(1)) : std::nullopt);
+    new EditorWindow(context, argc > 1 ? std::optional(QFile::decodeName(argv[1])) : std::nullopt);
     const int status = QApplication::exec();
     // Closed windows are deleted later; let that happen before the application goes.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QLibrary>
+#include <QLoggingCategory>
 #include <QStringList>
 
 #ifdef Q_OS_UNIX
@@ -20,6 +21,9 @@ void prepare_html_view_environment()
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt WebEngine reports its graphics set-up at every start; only who asks for it through
+    // Qt's logging rules (QT_LOGGING_RULES, QT_LOGGING_CONF) sees it.
+    QLoggingCategory::setFilterRules(u"qt.webenginecontext.info=false"_s);
 }
 
 static QStringList module_candidates()

@@ -8,7 +8,8 @@
 class QString;
 
 // Settings the HTML view needs before the application object exists: shared OpenGL
-// contexts, and no Chromium sandbox when running as root (it refuses to start otherwise).
+// contexts, no Chromium sandbox when running as root (it refuses to start otherwise), and
+// Qt WebEngine's start-up report only when Qt's logging rules ask for it.
 void prepare_html_view_environment();
 
 // Loads the preview module that sits beside the executable (or where it was installed) and
