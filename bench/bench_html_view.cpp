@@ -35,66 +35,6 @@ namespace {
 
 constexpr int EDITS = 10;
 
-// The value in KiB of a "Name:   123 kB" line of a /proc status file.
-qint64 kib_field(const QByteArray &status, const QByteArray &name)
-{
-    for (const QByteArray &line : status.split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-QByteArray read_proc(qint64 pid, const char *file)
-{
-    QFile proc(u"/proc/%1/%2"_s.arg(pid).arg(QLatin1StringView(file)));
-    return proc.open(QIODevice::ReadOnly) ? proc.readAll() : QByteArray();
-}
-
-// This process and every process below it, found through the parent of each process.
-QList<qint64> process_tree()
-{
-    QHash<qint64, qint64> parent_of;
-    for (const QString &entry : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        // "pid (name) state ppid ...": the name may hold spaces, the last ')' ends it.
-        const QByteArray stat = read_proc(pid, "stat");
-        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1)
-            parent_of.insert(pid, fields[1].toLongLong());
-    }
-    QList<qint64> tree{QCoreApplication::applicationPid()};
-    for (qsizetype i = 0; i < tree.size(); ++i) {
-        for (auto process = parent_of.cbegin(); process != parent_of.cend(); ++process) {
-            if (process.value() == tree[i])
-                tree.append(process.key());
-        }
-    }
-    return tree;
-}
-
-// Peak resident memory of each process summed (shared pages count once per process: an upper
-// bound of the peak of the whole), and the proportional set size of each, summed, now.
-QJsonObject memory_of_process_tree()
-{
-    qint64 peak_kib = 0;
-    qint64 pss_kib = 0;
-    const QList<qint64> tree = process_tree();
-    for (const qint64 pid : tree) {
-        peak_kib += kib_field(read_proc(pid, "status"), "VmHWM:");
-        pss_kib += kib_field(read_proc(pid, "smaps_rollup"), "Pss:");
-    }
-    return {
-        {u"processes"_s, tree.size()},
-        {u"peak_rss_sum_mib"_s, double(peak_kib) / 1024},
-        {u"pss_sum_mib"_s, double(pss_kib) / 1024},
-        {u"main_process_peak_rss_mib"_s, double(kib_field(read_proc(tree.first(), "status"), "VmHWM:")) / 1024},
-    };
-}
-
 // Waits until the HTML view has loaded the page it was last given (the loads it gave up for
 // a newer page end unsuccessfully); gives the wait in ns.
 qint64 wait_for_load(QWebEngineView *view)

@@ -6,6 +6,7 @@
 #include "app/dialogs.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QElapsedTimer>
 #include <QObject>
 
@@ -71,6 +72,10 @@ struct Statistics {
     double median() const;
     double max() const;
 };
+
+// Peak resident memory of this process and every process below it (the Qt WebEngine helper
+// processes among them) summed, and the sum of their proportional set sizes, now.
+QJsonObject memory_of_process_tree();
 
 // Writes the benchmark document of `size` bytes as a UTF-8 file into `folder`.
 QString write_document_file(const QString &folder, qsizetype size);
