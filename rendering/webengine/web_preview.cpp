@@ -9,6 +9,7 @@
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QMenu>
 #include <QPointer>
 #include <QWebEnginePage>
@@ -51,6 +52,20 @@ private:
     }
 };
 
+// The page asks for "Malgun Gothic", which only Windows has, and then for sans-serif. Where it
+// is missing, sans-serif stands for a face with Hangul: with a Latin one, every run of Hangul
+// would take the browser engine's slow per-character fallback. The page itself is unchanged.
+QString hangul_face()
+{
+    if (QFontDatabase::hasFamily(u"Malgun Gothic"_s))
+        return {};
+    for (const QString &family : {u"Noto Sans CJK KR"_s, u"Noto Sans KR"_s, u"NanumGothic"_s, u"NanumBarunGothic"_s}) {
+        if (QFontDatabase::hasFamily(family))
+            return family;
+    }
+    return QFontDatabase::families(QFontDatabase::Korean).value(0);
+}
+
 QString view_id(const QObject *view)
 {
     return u"view-"_s + QString::number(reinterpret_cast<quintptr>(view), 16);
@@ -71,6 +86,8 @@ WebPreview::WebPreview(QWidget *parent)
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    if (const QString face = hangul_face(); !face.isEmpty())
+        settings->setFontFamily(QWebEngineSettings::SansSerifFont, face);
     setPage(page);
     connect(page, &QWebEnginePage::loadStarted, this, &WebPreview::on_load_started);
     connect(page, &QWebEnginePage::loadFinished, this, &WebPreview::on_load_finished);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QDir>
 #include <QImage>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <QWindow>
@@ -417,6 +419,19 @@ private Q_SLOTS:
         QTest::keyClicks(editing_area, u"x"_s);
         QVERIFY(loaded.wait(10000));
         QCOMPARE(first_image_width(view), 53);
+    }
+
+    // Where the page's "Malgun Gothic" is missing, its sans-serif has Hangul, so that Hangul
+    // text takes no per-character fallback; the page's own style is as written.
+    void hangul_is_set_in_a_face_that_has_it()
+    {
+        QWebEngineView *view = show_document(u"한글 문단"_s);
+        QVERIFY(view);
+        const QString sans_serif = view->page()->settings()->fontFamily(QWebEngineSettings::SansSerifFont);
+        QVERIFY2(QFontDatabase::hasFamily(u"Malgun Gothic"_s)
+                     || QFontDatabase::writingSystems(sans_serif).contains(QFontDatabase::Korean),
+                 qPrintable(sans_serif));
+        QVERIFY(evaluate(view, u"document.head.innerHTML"_s).toString().contains(u"'Malgun Gothic','맑은 고딕',sans-serif"_s));
     }
 
     void the_scroll_position_survives_a_refresh()
