@@ -35,6 +35,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -84,15 +85,20 @@ QImage screen_of(QWebEngineView *view)
     return QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(), view->width(), view->height()).toImage();
 }
 
-// Polls the screen every few milliseconds until it differs from `before`; the time it did, or
-// -1 after `timeout_ms`.
-double wait_for_change(QWebEngineView *view, const QImage &before, double timeout_ms)
+// Polls the screen every few milliseconds until it differs from `before` once `ready` holds;
+// a change before that becomes the new `before`. The time it did, or -1 after `timeout_ms`.
+double wait_for_change(QWebEngineView *view, QImage before, double timeout_ms,
+                       const std::function<bool()> &ready = [] { return true; })
 {
     const double start = now_ms();
     while (now_ms() - start < timeout_ms) {
         QTest::qWait(3);
-        if (screen_of(view) != before)
+        QImage shown = screen_of(view);
+        if (shown == before)
+            continue;
+        if (ready())
             return now_ms();
+        before = std::move(shown);
     }
     return -1;
 }
@@ -149,7 +155,7 @@ QJsonObject measure(const AppContext &context, const QString &path, int edits)
     QEventLoop loading;
     double loaded_ms = -1;
     QObject::connect(view, &QWebEngineView::loadFinished, &loading, [&](bool ok) {
-        if (ok) {
+        if (ok && loaded_ms < 0) {
             loaded_ms = now_ms();
             loading.quit();
         }
@@ -191,7 +197,8 @@ QJsonObject measure(const AppContext &context, const QString &path, int edits)
         timer.fired_ms = -1;
         QTest::keyClick(editor, Qt::Key_X);
         const double key_ms = now_ms();
-        const double painted_ms = wait_for_change(view, before, 300000);
+        // The change is the one that came after the refresh.
+        const double painted_ms = wait_for_change(view, before, 300000, [&] { return timer.fired_ms >= 0; });
         if (painted_ms < 0 || timer.fired_ms < 0)
             break;
         from_key.add(painted_ms - key_ms);
