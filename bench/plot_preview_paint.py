@@ -28,7 +28,7 @@ def main(before_path, after_path, plot_path):
         axes.plot([run["bytes"] / 1e6 for run in runs],
                   [run["timer_to_paint_median_ms"] / 1000 for run in runs],
                   marker=marker, label=label)
-    axes.plot([1, 10], [0.1, 0.7], "k:", marker="x", linestyle="none", label="targets (1 MB, 10 MB)")
+    axes.plot([1, 10], [0.1, 0.7], "kx", label="targets (1 MB, 10 MB)")
     axes.set_xscale("log")
     axes.set_yscale("log")
     axes.set_xlabel("document (MB of Markdown)")
