@@ -8,6 +8,7 @@
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -91,6 +92,20 @@ Dialogs::Answer QtDialogs::ask_yes_no_cancel(QWidget *owner, const QString &titl
     default:
         return Answer::Cancel;
     }
+}
+
+qsizetype QtDialogs::ask_choice(QWidget *owner, const QString &title, const QString &text,
+                               const QStringList &buttons, qsizetype safe_choice)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, owner);
+    QList<QAbstractButton *> added;
+    for (const QString &label : buttons)
+        added << box.addButton(label, QMessageBox::AcceptRole);
+    box.setDefaultButton(static_cast<QPushButton *>(added.at(safe_choice)));
+    box.setEscapeButton(added.at(safe_choice));
+    box.exec();
+    const qsizetype chosen = added.indexOf(box.clickedButton());
+    return chosen < 0 ? safe_choice : chosen;
 }
 
 std::optional<QString> QtDialogs::open_file_name(QWidget *owner, const QList<FileFilter> &filters)

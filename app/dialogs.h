@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -29,6 +30,10 @@ public:
     virtual void error(QWidget *owner, const QString &title, const QString &text) = 0;
     virtual bool ask_yes_no(QWidget *owner, const QString &title, const QString &text) = 0;
     virtual Answer ask_yes_no_cancel(QWidget *owner, const QString &title, const QString &text) = 0;
+    // A question answered by one of the named buttons; gives the index of the one chosen.
+    // Return and Escape both take `safe_choice`, the answer that loses nothing.
+    virtual qsizetype ask_choice(QWidget *owner, const QString &title, const QString &text,
+                                 const QStringList &buttons, qsizetype safe_choice) = 0;
     virtual std::optional<QString> open_file_name(QWidget *owner, const QList<FileFilter> &filters) = 0;
     virtual std::optional<QString> save_file_name(QWidget *owner, const QList<FileFilter> &filters,
                                                   const QString &default_suffix, const QString &initial_name) = 0;
@@ -43,6 +48,8 @@ public:
     void error(QWidget *owner, const QString &title, const QString &text) override;
     bool ask_yes_no(QWidget *owner, const QString &title, const QString &text) override;
     Answer ask_yes_no_cancel(QWidget *owner, const QString &title, const QString &text) override;
+    qsizetype ask_choice(QWidget *owner, const QString &title, const QString &text, const QStringList &buttons,
+                         qsizetype safe_choice) override;
     std::optional<QString> open_file_name(QWidget *owner, const QList<FileFilter> &filters) override;
     std::optional<QString> save_file_name(QWidget *owner, const QList<FileFilter> &filters,
                                           const QString &default_suffix, const QString &initial_name) override;

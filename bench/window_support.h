@@ -24,6 +24,11 @@ public:
     void error(QWidget *, const QString &, const QString &) override {}
     bool ask_yes_no(QWidget *, const QString &, const QString &) override { return false; }
     Answer ask_yes_no_cancel(QWidget *, const QString &, const QString &) override { return Answer::No; }
+    qsizetype ask_choice(QWidget *, const QString &, const QString &, const QStringList &,
+                         qsizetype safe_choice) override
+    {
+        return safe_choice;
+    }
     std::optional<QString> open_file_name(QWidget *, const QList<FileFilter> &) override { return {}; }
     std::optional<QString> save_file_name(QWidget *, const QList<FileFilter> &, const QString &,
                                           const QString &) override

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 
 // Settings every window test starts with: no real home folder, and the Chromium
 // sandbox off where it cannot run (as root).
@@ -104,9 +106,12 @@ public:
     };
     QList<Shown> shown;
     QQueue<Answer> answers;                       // for the questions, in order
+    QQueue<qsizetype> choices;                    // for the questions with named buttons
+    QList<QStringList> buttons_asked;
     QQueue<std::optional<QString>> chosen_files;  // for the file dialogs, in order
     QList<QList<FileFilter>> filters_asked;
     QStringList suffixes_asked;
+    std::function<void()> while_asking; // runs in every question, before it is answered
 
     void information(QWidget *owner, const QString &title, const QString &text) override { shown.append({QStringLiteral("information"), title, text, owner && owner->isVisible()}); }
     void warning(QWidget *owner, const QString &title, const QString &text) override { shown.append({QStringLiteral("warning"), title, text, owner && owner->isVisible()}); }
@@ -114,12 +119,22 @@ public:
     bool ask_yes_no(QWidget *, const QString &title, const QString &text) override
     {
         shown.append({QStringLiteral("yes/no"), title, text});
+        asking();
         return !answers.isEmpty() && answers.dequeue() == Answer::Yes;
     }
     Answer ask_yes_no_cancel(QWidget *, const QString &title, const QString &text) override
     {
         shown.append({QStringLiteral("yes/no/cancel"), title, text});
+        asking();
         return answers.isEmpty() ? Answer::Cancel : answers.dequeue();
+    }
+    qsizetype ask_choice(QWidget *, const QString &title, const QString &text, const QStringList &buttons,
+                         qsizetype safe_choice) override
+    {
+        shown.append({QStringLiteral("choice"), title, text});
+        buttons_asked.append(buttons);
+        asking();
+        return choices.isEmpty() ? safe_choice : choices.dequeue();
     }
     std::optional<QString> open_file_name(QWidget *, const QList<FileFilter> &filters) override
     {
@@ -134,5 +149,12 @@ public:
         filters_asked.append(filters);
         suffixes_asked.append(suffix);
         return chosen_files.isEmpty() ? std::nullopt : chosen_files.dequeue();
+    }
+
+private:
+    void asking()
+    {
+        if (while_asking)
+            while_asking();
     }
 };
