@@ -9,6 +9,8 @@
 #include <QDesktopServices>
 
 class Dialogs;
+class FileWatcher;
+class RecoverySession;
 
 // What start-up found out, shared by every window of the program.
 struct AppContext {
@@ -17,6 +19,8 @@ struct AppContext {
     PreviewPaneFactory create_html_view = nullptr;
     Dialogs *dialogs = nullptr; // message boxes and file dialogs
     SettingsPaths settings;     // CONFIG_DIR and CONFIG_FILE, computed once at start-up
+    RecoverySession *recovery = nullptr;  // where unsaved texts are kept; none: not kept
+    FileWatcher *file_watcher = nullptr;  // tells of document files changed on disk; none: not watched
     // Opens a URL in the default web browser; false when no browser could be started.
     bool (*open_url)(const QUrl &url) = &QDesktopServices::openUrl;
 };

@@ -67,6 +67,8 @@ EditorWindow::EditorWindow(const AppContext &context, const std::optional<QStrin
     _build_body();
     _build_statusbar();
     _bind_shortcuts();
+    _setup_recovery();
+    _setup_file_watch();
     // Shown before the document is read, so that a box about it stands over its window.
     show();
 
@@ -83,6 +85,7 @@ EditorWindow::EditorWindow(const AppContext &context, const std::optional<QStrin
 
 EditorWindow::~EditorWindow()
 {
+    _unwatch_document_file();
     _instances.removeOne(this);
 }
 
@@ -209,6 +212,7 @@ void EditorWindow::_on_close()
 {
     if (!_confirm_discard())
         return;
+    _drop_recovery();
     _update_job->stop();
     _instances.removeOne(this);
     hide();

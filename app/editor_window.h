@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/app_context.h"
+#include "documents/file_watcher.h"
 #include "editing/highlight_rules.h"
 #include "rendering/html_body.h"
 
@@ -11,6 +12,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <optional>
@@ -24,6 +26,7 @@ class QTimer;
 class StyleLayer;
 struct Command;
 struct MenuSpec;
+struct RecoveryEntry;
 struct TextEdit;
 
 // One top-level window holding one document: the editing area on the left, the live
@@ -53,6 +56,10 @@ public:
     void export_html();
     void print_document();
     void open_find_replace();
+
+    // Shows a document kept from a program that ended without saving it: its text, marked
+    // changed, under its path. False when its own recovery entry could not be written.
+    bool restore(const RecoveryEntry &entry);
 
     // State as the user sees it.
     const std::optional<QString> &document_path() const { return current_file; }
@@ -120,8 +127,26 @@ private:
 
     // documents/editor_window_documents.cpp
     bool _confirm_discard();
+    void _replace_text(const QString &text);
     bool _load_file(const QString &path);
     void _open_dropped_file(const QString &path);
+
+    // documents/editor_window_recovery.cpp
+    void _setup_recovery();
+    void _schedule_recovery();
+    bool _write_recovery();
+    void _drop_recovery();
+    void _mark_unsaved();
+
+    // documents/editor_window_outside_changes.cpp
+    void _setup_file_watch();
+    void _unwatch_document_file();
+    void _know_document_file(const std::optional<FileVersion> &version);
+    void _on_file_changed(const QString &path);
+    void _check_document_file();
+    void _ask_about_outside_change();
+    bool _reload_document();
+    bool _confirm_overwrite();
 
     // documents/editor_window_recent.cpp
     void _add_to_recent(const QString &path);
@@ -147,4 +172,12 @@ private:
     QList<HighlightRule> _patterns;
     QPointer<FindReplaceDialog> _find_win; // null until first opened, and once it is gone
     std::optional<QString> _refresh_text; // taken once by a running refresh, for both its steps
+    QTimer *_recovery_job = nullptr;      // the pending write of the recovery entry
+    QElapsedTimer _unrecovered_since;     // the first change the entry does not hold yet
+    QString _recovery_file;               // the entry's file once written
+    std::optional<FileVersion> _disk_version;     // the document file as last read or written
+    std::optional<FileVersion> _declined_version; // a change on disk the user chose to edit over
+    QString _watched_file;                // current_file as the watcher reports it
+    QTimer *_file_check_job = nullptr;    // the look at the file after changes on disk settle
+    bool _asking_about_file = false;
 };

@@ -3,9 +3,11 @@
 
 #include "app/app_context.h"
 #include "app/dialogs.h"
-#include "app/editor_window.h"
 #include "app/qt_translations.h"
 #include "app/startup.h"
+#include "documents/file_watcher.h"
+#include "documents/recovery.h"
+#include "documents/recovery_startup.h"
 #include "rendering/html_view_module.h"
 #include "rendering/markdown.h"
 
@@ -54,8 +56,12 @@ int main(int argc, char *argv[])
     context.settings = settings_paths_in(QDir::homePath());
     context.create_html_view = load_html_view_module();
     context.HAS_HTML_VIEW = context.create_html_view != nullptr;
+    const std::unique_ptr<RecoverySession> recovery = RecoverySession::start(recovery_folder(context.settings));
+    context.recovery = recovery.get();
+    FileWatcher file_watcher;
+    context.file_watcher = &file_watcher;
 
-    new EditorWindow(context, argc > 1 ? std::optional(QFile::decodeName(argv[1])) : std::nullopt);
+    open_first_windows(context, argc > 1 ? std::optional(QFile::decodeName(argv[1])) : std::nullopt);
     const int status = QApplication::exec();
     // Closed windows are deleted later; let that happen before the application goes.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

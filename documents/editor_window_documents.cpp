@@ -27,8 +27,10 @@ const QList<Dialogs::FileFilter> SAVE_FILTERS = {
     {u"모든 파일"_s, u"*.*"_s},
 };
 
+} // namespace
+
 // Replaces the whole text as one ordinary edit, so that undo brings the old text back.
-void replace_text(EditingArea *editor, const QString &text)
+void EditorWindow::_replace_text(const QString &text)
 {
     QTextCursor cursor(editor->document());
     cursor.beginEditBlock();
@@ -38,12 +40,12 @@ void replace_text(EditingArea *editor, const QString &text)
     editor->setTextCursor(cursor);
 }
 
-} // namespace
-
 bool EditorWindow::_confirm_discard()
 {
     if (!is_modified)
         return true;
+    // The program may end while the question waits: a shutdown, a kill.
+    _write_recovery();
     switch (_context.dialogs->ask_yes_no_cancel(this, APP_TITLE, u"변경사항을 저장하시겠습니까?"_s)) {
     case Dialogs::Answer::Yes:
         return save_file();
@@ -59,24 +61,30 @@ void EditorWindow::new_file()
 {
     if (!_confirm_discard())
         return;
-    replace_text(editor, QString());
+    _replace_text(QString());
     current_file.reset();
     _clear_modified();
+    _drop_recovery();
+    _know_document_file(std::nullopt);
     _on_text_change();
     _set_status(u"새 파일"_s);
 }
 
 bool EditorWindow::_load_file(const QString &path)
 {
+    // Taken before the bytes: a change made while they are read then shows as a change.
+    const std::optional<FileVersion> version = file_version(path);
     const DocumentRead read = read_document(path);
     if (!read.text) {
         _context.dialogs->error(this, APP_TITLE, u"파일을 열 수 없습니다:\n"_s + read.error);
         return false;
     }
-    replace_text(editor, *read.text);
+    _replace_text(*read.text);
     editor->moveCursor(QTextCursor::Start);
     current_file = path;
     _clear_modified();
+    _drop_recovery();
+    _know_document_file(version);
     _on_text_change();
     _set_status(u"열림: "_s + path);
     _add_to_recent(path);
@@ -101,6 +109,8 @@ bool EditorWindow::save_file()
 {
     if (!current_file)
         return save_file_as();
+    if (!_confirm_overwrite())
+        return false;
     if (const std::optional<QString> error = write_document(*current_file, editor->text())) {
         _context.dialogs->error(this, APP_TITLE, u"저장 실패:\n"_s + *error);
         return false;
@@ -110,6 +120,8 @@ bool EditorWindow::save_file()
     // What was written includes every change so far: a notification still queued for one
     // of them must not mark the saved document modified again.
     editor->document()->setModified(false);
+    _drop_recovery();
+    _know_document_file(file_version(*current_file));
     _set_status(u"저장됨: "_s + *current_file);
     _add_to_recent(*current_file);
     return true;
@@ -123,5 +135,8 @@ bool EditorWindow::save_file_as()
     current_file = path;
     // Should the write fail, the document still goes by the chosen path: the title says so.
     _refresh_title();
+    // The dialog has asked before choosing an existing file: that file may be replaced.
+    _disk_version = file_version(*path);
+    _declined_version.reset();
     return save_file();
 }

@@ -25,6 +25,12 @@ inline QByteArray read_bytes(const QString &path)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// The owner's, the group's and the others' permissions of a file, as its mode gives them.
+inline QFileDevice::Permissions mode_of(const QString &path)
+{
+    return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
 // Root may write read-only files: tests of permission failures skip themselves then.
 inline bool running_as_root()
 {

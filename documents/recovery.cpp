@@ -1,0 +1,194 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "documents/recovery.h"
+
+#include "documents/document_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QByteArrayView FORMAT_LINE = "Tolvane recovery 1\n";
+constexpr QFileDevice::Permissions OWNER_ONLY = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const QString LOCK_SUFFIX = u".lock"_s;
+const QString ENTRY_SUFFIX = u".recovery"_s;
+
+QJsonObject header_of(const RecoveryEntry &entry)
+{
+    QJsonObject header{{u"changed"_s, entry.changed.toMSecsSinceEpoch()}};
+    if (entry.path)
+        header.insert(u"path"_s, *entry.path);
+    if (entry.version) {
+        header.insert(u"size"_s, entry.version->size);
+        header.insert(u"modified"_s, entry.version->modified.toMSecsSinceEpoch());
+    }
+    return header;
+}
+
+std::optional<FileVersion> version_in(const QJsonObject &header)
+{
+    if (!header.contains(u"size"_s) || !header.contains(u"modified"_s))
+        return std::nullopt;
+    return FileVersion{header.value(u"size"_s).toInteger(),
+                       QDateTime::fromMSecsSinceEpoch(header.value(u"modified"_s).toInteger(), Qt::UTC)};
+}
+
+std::optional<QString> strict_utf8(QByteArrayView bytes)
+{
+    // A byte-order mark at the start of the text is a character of the document.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// The program a file belongs to: an entry "<program>-<n>.recovery", a lock "<program>.lock".
+QString program_of(const QFileInfo &file)
+{
+    const QString name = file.fileName();
+    if (name.endsWith(LOCK_SUFFIX))
+        return name.chopped(LOCK_SUFFIX.size());
+    return name.left(name.lastIndexOf(u'-'));
+}
+
+std::optional<RecoveryEntry> read_entry(const QString &file)
+{
+    QFile entry(file);
+    if (!entry.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decode_recovery_entry(entry.readAll());
+}
+
+} // namespace
+
+QString recovery_folder(const SettingsPaths &paths)
+{
+    return QDir(paths.CONFIG_DIR).filePath(u"recovery"_s);
+}
+
+QByteArray encode_recovery_entry(const RecoveryEntry &entry)
+{
+    return FORMAT_LINE.toByteArray() + QJsonDocument(header_of(entry)).toJson(QJsonDocument::Compact) + '\n'
+        + entry.text.toUtf8();
+}
+
+std::optional<RecoveryEntry> decode_recovery_entry(const QByteArray &bytes)
+{
+    if (!bytes.startsWith(FORMAT_LINE))
+        return std::nullopt;
+    const qsizetype header_end = bytes.indexOf('\n', FORMAT_LINE.size());
+    if (header_end < 0)
+        return std::nullopt;
+    const QJsonDocument header = QJsonDocument::fromJson(bytes.sliced(FORMAT_LINE.size(), header_end - FORMAT_LINE.size()));
+    std::optional<QString> text = strict_utf8(QByteArrayView(bytes).sliced(header_end + 1));
+    if (!header.isObject() || !header.object().value(u"changed"_s).isDouble() || !text)
+        return std::nullopt;
+    const QJsonObject fields = header.object();
+    RecoveryEntry entry;
+    if (fields.value(u"path"_s).isString())
+        entry.path = fields.value(u"path"_s).toString();
+    entry.version = version_in(fields);
+    entry.changed = QDateTime::fromMSecsSinceEpoch(fields.value(u"changed"_s).toInteger(), Qt::UTC);
+    entry.text = *std::move(text);
+    return entry;
+}
+
+std::optional<QString> write_recovery_entry(const QString &file, const RecoveryEntry &entry)
+{
+    const QByteArray bytes = encode_recovery_entry(entry);
+    QSaveFile saved(file);
+    // Unbuffered, and the rest written again after a short write: QSaveFile would take a
+    // short write for success and commit a truncated file.
+    if (!saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !saved.setPermissions(OWNER_ONLY))
+        return saved.errorString();
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 count = saved.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            return saved.errorString();
+        written += count;
+    }
+    if (!saved.commit())
+        return saved.errorString();
+    return std::nullopt;
+}
+
+std::unique_ptr<RecoverySession> RecoverySession::start(const QString &folder)
+{
+    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, OWNER_ONLY | QFileDevice::ExeOwner))
+        return nullptr;
+    const QString name = u"%1-%2"_s.arg(QCoreApplication::applicationPid())
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
+    std::unique_ptr<RecoverySession> session(new RecoverySession(folder, name));
+    if (!session->_lock.tryLock(0))
+        return nullptr;
+    return session;
+}
+
+RecoverySession::RecoverySession(const QString &folder, const QString &name)
+    : _folder(folder), _name(name), _lock(QDir(folder).filePath(name + LOCK_SUFFIX))
+{
+}
+
+QString RecoverySession::new_entry_file()
+{
+    return QDir(_folder).filePath(u"%1-%2"_s.arg(_name).arg(++_entries) + ENTRY_SUFFIX);
+}
+
+LeftoverEntries LeftoverEntries::claim(const QString &folder)
+{
+    const QDir dir(folder);
+    QHash<QString, QStringList> entries_by_program;
+    for (const QFileInfo &file : dir.entryInfoList({u"*"_s + LOCK_SUFFIX, u"*"_s + ENTRY_SUFFIX}, QDir::Files)) {
+        QStringList &entries = entries_by_program[program_of(file)];
+        if (file.fileName().endsWith(ENTRY_SUFFIX))
+            entries << file.filePath();
+    }
+
+    LeftoverEntries leftovers;
+    for (auto program = entries_by_program.cbegin(); program != entries_by_program.cend(); ++program) {
+        auto lock = std::make_unique<QLockFile>(dir.filePath(program.key() + LOCK_SUFFIX));
+        // Only a lock whose program has ended is taken over, however old it is.
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0))
+            continue;
+        for (const QString &file : program.value()) {
+            if (std::optional<RecoveryEntry> entry = read_entry(file))
+                leftovers._documents.append({file, *std::move(entry)});
+        }
+        leftovers._locks.push_back(std::move(lock));
+    }
+    std::stable_sort(leftovers._documents.begin(), leftovers._documents.end(),
+                     [](const Leftover &a, const Leftover &b) { return a.entry.changed < b.entry.changed; });
+    return leftovers;
+}
+
+void LeftoverEntries::discard(const Leftover &leftover)
+{
+    QFile::remove(leftover.file);
+}
+
+QString recovery_question(const QList<LeftoverEntries::Leftover> &documents)
+{
+    QString list;
+    for (const LeftoverEntries::Leftover &document : documents)
+        list += u"- %1 (마지막 변경: %2)\n"_s.arg(document_name(document.entry.path),
+                                               document.entry.changed.toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s));
+    return u"프로그램이 예기치 않게 종료되어 저장하지 않은 문서가 남아 있습니다:\n\n"_s + list
+        + u"\n복구하면 문서마다 창이 열립니다. 버리면 이 내용은 지워집니다."_s;
+}

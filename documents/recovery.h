@@ -1,0 +1,90 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "documents/file_watcher.h"
+#include "documents/settings_paths.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// What a window keeps of a document with unsaved changes, so that it outlives a crash.
+struct RecoveryEntry {
+    std::optional<QString> path;        // the document's file; none for an untitled document
+    std::optional<FileVersion> version; // that file as the window last read or wrote it
+    QDateTime changed;                  // when the text was taken, in UTC
+    QString text;
+
+    friend bool operator==(const RecoveryEntry &, const RecoveryEntry &) = default;
+};
+
+// The folder "recovery" in the settings folder.
+QString recovery_folder(const SettingsPaths &paths);
+
+// An entry's file: a line naming the format, one line of JSON, then the text as UTF-8.
+QByteArray encode_recovery_entry(const RecoveryEntry &entry);
+// Nothing when the bytes are not an entry of this format.
+std::optional<RecoveryEntry> decode_recovery_entry(const QByteArray &bytes);
+
+// Writes the entry, readable by the user alone, replacing the file only once it is whole.
+// Gives the platform's description of a failure, or nothing on success.
+std::optional<QString> write_recovery_entry(const QString &file, const RecoveryEntry &entry);
+
+// The recovery entries of one running program, in a folder shared by every program of the
+// user. A lock file held while the program runs tells its entries from those of a program
+// that ended without removing them (a crash, a kill, a power cut).
+class RecoverySession final
+{
+public:
+    // Makes the folder (the user's alone) and takes a lock of its own; nothing when either
+    // fails, and then the program runs without recovery.
+    static std::unique_ptr<RecoverySession> start(const QString &folder);
+
+    const QString &folder() const { return _folder; }
+    // A file for one window's entry that no other window of any program uses.
+    QString new_entry_file();
+
+private:
+    RecoverySession(const QString &folder, const QString &name);
+
+    QString _folder;
+    QString _name;
+    QLockFile _lock;
+    int _entries = 0;
+};
+
+// The entries left by programs that are no longer running. Their locks are held from the
+// claim until this object goes, so that a program starting at the same moment does not
+// offer them too; lock files left without entries are removed then.
+class LeftoverEntries final
+{
+public:
+    struct Leftover {
+        QString file;
+        RecoveryEntry entry;
+    };
+
+    // Skips the folder's entries whose program still runs, and files that are not entries.
+    static LeftoverEntries claim(const QString &folder);
+
+    // Oldest change first.
+    const QList<Leftover> &documents() const { return _documents; }
+    // Removes the entry's file.
+    static void discard(const Leftover &leftover);
+
+private:
+    QList<Leftover> _documents;
+    std::vector<std::unique_ptr<QLockFile>> _locks;
+};
+
+// The question offering the leftover documents back: each by its name, or "제목 없음", and
+// the time of its last change in local time.
+QString recovery_question(const QList<LeftoverEntries::Leftover> &documents);

@@ -1,0 +1,229 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "test_support.h"
+
+#include "documents/file_watcher.h"
+
+#include <QProcess>
+#include <QScrollBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Shell commands that change the file "$1" as other programs do; "$2" is the new text.
+const QString REWRITE_IN_PLACE = u"printf '%s' \"$2\" > \"$1\""_s;
+const QString REPLACE_BY_RENAME = u"printf '%s' \"$2\" > \"$1.new\" && mv \"$1.new\" \"$1\""_s;
+const QString REMOVE = u"rm \"$1\""_s;
+const QString RENAME_AWAY = u"mv \"$1\" \"$1.old\""_s;
+
+// Runs the command in a process of its own, as another program would.
+bool change_elsewhere(const QString &command, const QString &path, const QString &text = {})
+{
+    QProcess shell;
+    shell.start(u"/bin/sh"_s, {u"-c"_s, command, u"sh"_s, path, text});
+    return shell.waitForFinished(10000) && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+}
+
+} // namespace
+
+class TestOutsideChanges : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    ScriptedDialogs dialogs;
+    FileWatcher watcher;
+    AppContext context;
+    int files = 0;
+
+    // A document of its own for every test, with `text` in it.
+    QString new_document(const QString &text)
+    {
+        const QString path = folder.filePath(u"문서 %1.md"_s.arg(++files));
+        return write_bytes(path, text.toUtf8()) ? path : QString();
+    }
+
+    QStringList kinds_shown() const
+    {
+        QStringList kinds;
+        for (const ScriptedDialogs::Shown &shown : dialogs.shown)
+            kinds << shown.kind;
+        return kinds;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        init_window_tests();
+        QVERIFY(folder.isValid());
+        context.dialogs = &dialogs;
+        context.settings = settings_in(folder);
+        context.file_watcher = &watcher;
+    }
+
+    void cleanup()
+    {
+        close_all_windows();
+        dialogs.shown.clear();
+        dialogs.choices.clear();
+        dialogs.buttons_asked.clear();
+    }
+
+    void an_unchanged_document_follows_its_file_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("rewritten in place") << REWRITE_IN_PLACE;
+        QTest::newRow("replaced by rename") << REPLACE_BY_RENAME;
+    }
+
+    void an_unchanged_document_follows_its_file()
+    {
+        QFETCH(QString, command);
+        const QString path = new_document(long_text(u"처음"_s, 400));
+        EditorWindow *window = open_refreshed_window(context, path);
+        EditingArea *editor = window->editing_area();
+        QTextCursor cursor(editor->document()->findBlockByNumber(250));
+        cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+        editor->setTextCursor(cursor);
+        const int scroll = editor->verticalScrollBar()->value();
+        QVERIFY(scroll > 0);
+
+        // Twice: the watch goes on after the file it followed was replaced.
+        for (const QString &label : {u"둘째"_s, u"셋째"_s}) {
+            const QString text = long_text(label, 400);
+            QVERIFY(change_elsewhere(command, path, text));
+            QTRY_COMPARE(editor->text(), text);
+            QCOMPARE(editor->textCursor().blockNumber(), 250);
+            QCOMPARE(editor->textCursor().positionInBlock(), 3);
+            QCOMPARE(editor->verticalScrollBar()->value(), scroll);
+            QVERIFY(!window->modified());
+            QCOMPARE(window->status_text(), u"다른 프로그램에서 바뀐 파일을 다시 불러왔습니다: "_s + path);
+            QVERIFY(window->refresh_pending());
+        }
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(read_bytes(path), long_text(u"셋째"_s, 400).toUtf8());
+    }
+
+    void a_file_gone_leaves_the_text_unsaved_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("removed") << REMOVE;
+        QTest::newRow("renamed") << RENAME_AWAY;
+    }
+
+    void a_file_gone_leaves_the_text_unsaved()
+    {
+        QFETCH(QString, command);
+        const QString path = new_document(u"# 남을 글\n"_s);
+        EditorWindow *window = open_refreshed_window(context, path);
+        QVERIFY(change_elsewhere(command, path));
+        QTRY_VERIFY(window->modified());
+        QCOMPARE(window->editing_area()->text(), u"# 남을 글\n"_s);
+        QVERIFY(window->windowTitle().startsWith(u'*'));
+        QVERIFY(window->status_text().startsWith(u"파일이 삭제되었거나 이름이 바뀌었습니다."_s));
+        QVERIFY(dialogs.shown.isEmpty());
+
+        // Saving puts the text back under its path, asking nothing.
+        QVERIFY(window->save_file());
+        QCOMPARE(read_bytes(path), "# 남을 글\n");
+        QCOMPARE(kinds_shown(), QStringList());
+    }
+
+    void a_change_under_unsaved_changes_asks_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<qsizetype>("choice");
+        QTest::newRow("rewritten in place, kept editing") << REWRITE_IN_PLACE << qsizetype(1);
+        QTest::newRow("replaced by rename, kept editing") << REPLACE_BY_RENAME << qsizetype(1);
+        QTest::newRow("rewritten in place, reloaded") << REWRITE_IN_PLACE << qsizetype(0);
+    }
+
+    void a_change_under_unsaved_changes_asks()
+    {
+        QFETCH(QString, command);
+        QFETCH(qsizetype, choice);
+        const QString path = new_document(u"처음 글\n"_s);
+        EditorWindow *window = open_refreshed_window(context, path);
+        retype(window, u"내가 고친 글\n"_s);
+        QVERIFY(window->modified());
+        dialogs.choices.enqueue(choice);
+        QVERIFY(change_elsewhere(command, path, u"다른 프로그램의 글\n"_s));
+
+        QTRY_COMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown.first().kind, u"choice"_s);
+        QCOMPARE(dialogs.shown.first().title, u"Tolvane"_s);
+        QVERIFY(dialogs.shown.first().text.contains(u"다른 프로그램에서 바뀌었습니다"_s));
+        QVERIFY(dialogs.shown.first().text.contains(path));
+        QCOMPARE(dialogs.buttons_asked.first(), (QStringList{u"다시 불러오기"_s, u"계속 편집"_s}));
+        if (choice == 0) {
+            QCOMPARE(window->editing_area()->text(), u"다른 프로그램의 글\n"_s);
+            QVERIFY(!window->modified());
+            return;
+        }
+        QCOMPARE(window->editing_area()->text(), u"내가 고친 글\n"_s);
+        QVERIFY(window->modified());
+        QTest::qWait(300); // the same change is not asked about twice
+        QCOMPARE(dialogs.shown.size(), 1);
+
+        // Save asks before it overwrites the other program's text.
+        dialogs.choices.enqueue(0);
+        QVERIFY(window->save_file());
+        QCOMPARE(dialogs.shown.size(), 2);
+        QVERIFY(dialogs.shown.last().text.contains(u"덮어쓰시겠습니까?"_s));
+        QCOMPARE(dialogs.buttons_asked.last(), (QStringList{u"덮어쓰기"_s, u"취소"_s}));
+        QCOMPARE(read_bytes(path), "내가 고친 글\n");
+        QTest::qWait(300);
+        QCOMPARE(dialogs.shown.size(), 2);
+    }
+
+    void save_asks_before_overwriting_a_change_not_yet_seen()
+    {
+        const QString path = new_document(u"처음 글\n"_s);
+        EditorWindow *window = open_refreshed_window(context, path);
+        retype(window, u"내 글\n"_s);
+        // Saved at once, before the window has heard of the change.
+        QVERIFY(change_elsewhere(REWRITE_IN_PLACE, path, u"다른 글\n"_s));
+        QVERIFY(!window->save_file()); // answered by the safe choice: cancel
+        QCOMPARE(kinds_shown(), QStringList{u"choice"_s});
+        QCOMPARE(read_bytes(path), "다른 글\n");
+        QVERIFY(window->modified());
+
+        dialogs.choices.enqueue(0);
+        QVERIFY(window->save_file());
+        QCOMPARE(read_bytes(path), "내 글\n");
+        QVERIFY(!window->modified());
+    }
+
+    void the_windows_own_saves_are_no_outside_change()
+    {
+        const QString path = new_document(u"처음\n"_s);
+        EditorWindow *window = open_refreshed_window(context, path);
+        for (const QString &text : {u"하나\n"_s, u"둘이 더 길다\n"_s, u"셋\n"_s}) {
+            retype(window, text);
+            press_save(window);
+            QTest::qWait(300);
+            QCOMPARE(window->status_text(), u"저장됨: "_s + path);
+            QCOMPARE(window->editing_area()->text(), text);
+            QVERIFY(!window->modified());
+        }
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    void a_file_written_with_the_same_text_changes_nothing()
+    {
+        const QString path = new_document(u"같은 글\n"_s);
+        EditorWindow *window = open_refreshed_window(context, path);
+        const int undo_steps = window->editing_area()->document()->availableUndoSteps();
+        QTest::qWait(20); // a later modification time
+        QVERIFY(change_elsewhere(REPLACE_BY_RENAME, path, u"같은 글\n"_s));
+        QTest::qWait(300);
+        QCOMPARE(window->status_text(), u"열림: "_s + path);
+        QCOMPARE(window->editing_area()->document()->availableUndoSteps(), undo_steps);
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestOutsideChanges)
+#include "tst_outside_changes.moc"
