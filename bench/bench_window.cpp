@@ -8,6 +8,8 @@
 #include "app/editor_window.h"
 #include "bench/markdown_corpus.h"
 #include "bench/window_support.h"
+#include "documents/file_watcher.h"
+#include "documents/recovery.h"
 #include "documents/settings_paths.h"
 #include "editing/editing_area.h"
 
@@ -35,6 +37,10 @@ public:
     }
 
     const AppContext &context() const { return _context; }
+    // The same with what guards the user's work, as the program runs: recovery entries
+    // and the watch on document files.
+    const AppContext &guarded_context() const { return _guarded; }
+    QString recovery_file() const { return _folder.filePath(u"window.recovery"_s); }
 
     QString document_path(qsizetype size)
     {
@@ -57,17 +63,26 @@ private:
     {
         _context.dialogs = &_dialogs;
         _context.settings = settings_paths_in(_folder.filePath(u"home"_s));
+        _recovery = RecoverySession::start(recovery_folder(_context.settings));
+        _guarded = _context;
+        _guarded.recovery = _recovery.get();
+        _guarded.file_watcher = &_watcher;
     }
 
     QTemporaryDir _folder;
     DecliningDialogs _dialogs;
     AppContext _context;
+    std::unique_ptr<RecoverySession> _recovery;
+    FileWatcher _watcher;
+    AppContext _guarded;
     QHash<qsizetype, QString> _paths;
     QHash<qsizetype, QString> _single_line_paths;
 };
 
 // Which document a window benchmark opens.
 enum class Shape { Mixed, SingleLine };
+// Whether the window keeps a recovery entry and watches its file.
+enum class Guarding { Off, On };
 
 QString document_path(Shape shape, qsizetype size)
 {
@@ -81,8 +96,10 @@ struct OpenWindow {
     std::unique_ptr<EditorWindow> window;
     std::unique_ptr<RefreshClock> clock;
 
-    explicit OpenWindow(const QString &path)
-        : window(std::make_unique<EditorWindow>(Workspace::instance().context(), path))
+    explicit OpenWindow(const QString &path, Guarding guarding = Guarding::Off)
+        : window(std::make_unique<EditorWindow>(guarding == Guarding::On ? Workspace::instance().guarded_context()
+                                                                         : Workspace::instance().context(),
+                                                path))
         , clock(std::make_unique<RefreshClock>(window.get()))
     {
         clock->wait_for_refresh();
@@ -153,10 +170,11 @@ void open_document(benchmark::State &state, Shape shape)
 }
 
 // A key typed in the middle of the text: press, the change, release with its timer
-// restart, and the painting of the edited line. No refresh runs meanwhile.
-void keystroke(benchmark::State &state, Shape shape)
+// restart, and the painting of the edited line. No refresh runs meanwhile. Guarded, the
+// key also restarts the recovery timer.
+void keystroke(benchmark::State &state, Shape shape, Guarding guarding)
 {
-    OpenWindow open(document_path(shape, state.range(0)));
+    OpenWindow open(document_path(shape, state.range(0)), guarding);
     const int refreshes = open.clock->refreshes();
     Statistics keystroke;
     Statistics events;
@@ -174,6 +192,27 @@ void keystroke(benchmark::State &state, Shape shape)
     state.counters["median_ms"] = keystroke.median();
     state.counters["max_ms"] = keystroke.max();
     state.counters["without_paint_median_ms"] = events.median();
+}
+
+// The recovery entry of a window with unsaved changes, as its timer writes it: the text
+// taken from the editing area, encoded, written to a new file, synced to disk and renamed
+// over the entry.
+void BM_recovery_entry_write(benchmark::State &state)
+{
+    const QString path = document_path(Shape::Mixed, state.range(0));
+    OpenWindow open(path, Guarding::On);
+    const QString file = Workspace::instance().recovery_file();
+    Statistics text;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        RecoveryEntry entry{path, std::nullopt, QDateTime::currentDateTimeUtc(), open.window->editing_area()->text()};
+        text.add(milliseconds(clock.nsecsElapsed()));
+        if (write_recovery_entry(file, entry))
+            state.SkipWithError("the entry could not be written");
+    }
+    state.counters["taking_the_text_median_ms"] = text.median();
+    state.SetBytesProcessed(qint64(state.iterations()) * state.range(0));
 }
 
 void window_benchmark(benchmark::internal::Benchmark *benchmark, int iterations)
@@ -198,9 +237,18 @@ BENCHMARK_CAPTURE(open_document, mixed, Shape::Mixed)
         ->Name("BM_open_document")
         ->Apply([](auto *b) { window_benchmark(b, 3); })
         ->UseManualTime();
-BENCHMARK_CAPTURE(keystroke, mixed, Shape::Mixed)->Name("BM_keystroke")->Apply([](auto *b) {
+BENCHMARK_CAPTURE(keystroke, mixed, Shape::Mixed, Guarding::Off)->Name("BM_keystroke")->Apply([](auto *b) {
     window_benchmark(b, 2000);
 });
+BENCHMARK_CAPTURE(keystroke, guarded, Shape::Mixed, Guarding::On)->Name("BM_keystroke_guarded")->Apply([](auto *b) {
+    window_benchmark(b, 2000);
+});
+BENCHMARK(BM_recovery_entry_write)
+    ->Arg(MEDIUM_DOCUMENT)
+    ->Arg(LARGE_DOCUMENT)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3);
 BENCHMARK_CAPTURE(window_refresh_after_edit, single_line, Shape::SingleLine)
         ->Name("BM_single_line_refresh_after_edit")
         ->Apply([](auto *b) { single_line_benchmark(b, 10); })
@@ -209,6 +257,6 @@ BENCHMARK_CAPTURE(open_document, single_line, Shape::SingleLine)
         ->Name("BM_single_line_open_document")
         ->Apply([](auto *b) { single_line_benchmark(b, 3); })
         ->UseManualTime();
-BENCHMARK_CAPTURE(keystroke, single_line, Shape::SingleLine)->Name("BM_single_line_keystroke")->Apply([](auto *b) {
+BENCHMARK_CAPTURE(keystroke, single_line, Shape::SingleLine, Guarding::Off)->Name("BM_single_line_keystroke")->Apply([](auto *b) {
     single_line_benchmark(b, 20);
 });
