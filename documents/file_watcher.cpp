@@ -78,10 +78,12 @@ void FileWatcher::_unwatch_unneeded_folder(const QString &folder)
 
 void FileWatcher::_on_file_changed(const QString &path)
 {
-    // A file that was removed, or replaced by a rename, is no longer watched: the watch
-    // followed the old file. The path is watched again, or its folder until it comes back.
-    if (!_watcher.files().contains(path))
-        _watch_file_or_folder(path);
+    // The watch follows the file it was put on: after a rename over the path, or a removal,
+    // it would tell of the old file (or of nothing). The path is watched afresh, or its
+    // folder until the file comes back.
+    if (_watcher.files().contains(path))
+        _watcher.removePath(path);
+    _watch_file_or_folder(path);
     Q_EMIT changed(path);
 }
 
