@@ -184,11 +184,12 @@ private Q_SLOTS:
         replace_text(window, after);
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, INNER_HTML).toString(), expected, 10000);
         QCOMPARE(!loads.isEmpty(), !patched);
-        // A load puts the reader back once its layout reaches the place.
+        // A patch keeps the reader's place to the pixel; a load puts the reader back once its
+        // layout reaches the place, within a pixel (the engine restores it in its own units).
         if (patched)
             QCOMPARE(evaluate(view, SCROLLED).toInt(), SCROLL_OFFSET);
         else
-            QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, SCROLLED).toInt(), SCROLL_OFFSET, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(qAbs(evaluate(view, SCROLLED).toDouble() - SCROLL_OFFSET) <= 1.0, 10000);
     }
 
     // The HTML of a patched block is parsed where scripts never run and nothing leaves the
