@@ -22,9 +22,12 @@ inline constexpr FontSpec DEFAULT_FONT{u"Consolas", 12};
 // character from the first family that has it, so a monospaced Latin face comes first
 // (the Hangul coding faces draw "|" as a broken bar, which breaks a table's look), then
 // monospaced faces with Hangul: a proportional fallback would also draw the punctuation
-// next to Hangul (a table's "|", a list's "-") in its own shapes.
+// next to Hangul (a table's "|", a list's "-") in its own shapes. The coding faces lack the
+// conjoining jamo of old Hangul (ᄒᆞᆫ); the last face has them all and composes them, which it
+// can only do when every jamo of a syllable comes from it.
 inline const QStringList LATIN_MONOSPACE_FALLBACKS = {QStringLiteral("DejaVu Sans Mono")};
-inline const QStringList KOREAN_MONOSPACE_FALLBACKS = {QStringLiteral("D2Coding"), QStringLiteral("NanumGothicCoding")};
+inline const QStringList KOREAN_MONOSPACE_FALLBACKS = {QStringLiteral("D2Coding"), QStringLiteral("NanumGothicCoding"),
+                                                       QStringLiteral("Noto Sans Mono CJK KR")};
 
 inline QFont make_font(FontSpec font_spec, QFont::StyleHint hint, const QStringList &fallbacks = {})
 {

@@ -188,6 +188,28 @@ private Q_SLOTS:
         QCOMPARE(runs.first().rawFont().familyName(), family);
     }
 
+    // Old Hangul is written in conjoining jamo, which the coding faces lack: a syllable is
+    // composed only when all of its jamo come from one face that composes them.
+    void old_hangul_syllables_are_composed_data()
+    {
+        QTest::addColumn<QString>("syllable");
+        QTest::newRow("ᄒᆞᆫ") << u"\u1112\u119E\u11AB"_s;
+        QTest::newRow("ᄊᆞ") << u"\u110A\u119E"_s;
+    }
+
+    void old_hangul_syllables_are_composed()
+    {
+        QFETCH(QString, syllable);
+        EditorWindow *window = open_window();
+        QTextLayout layout(syllable, window->editing_area()->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.first().glyphIndexes().size(), 1);
+    }
+
     void a_burst_of_key_releases_gives_one_refresh()
     {
         EditorWindow *window = open_window();
