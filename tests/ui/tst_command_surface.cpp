@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -281,6 +282,8 @@ private Q_SLOTS:
         QFETCH(bool, has_html_view);
         QFETCH(QString, ending);
         AppContext with_view = context;
+        // A window keeps a reference to its context: it must be gone before this one is.
+        const auto close_windows = qScopeGuard(close_all_windows);
         with_view.HAS_HTML_VIEW = has_html_view;
         with_view.create_html_view = has_html_view ? &stand_in_view : nullptr;
         auto *window = new EditorWindow(with_view);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStorageInfo>
 
 #include <cerrno>
@@ -189,6 +190,8 @@ private Q_SLOTS:
         const SmallDisk disk(mount_point);
         QVERIFY(disk.mounted());
         AppContext full_home = context;
+        // A window keeps a reference to its context: it must be gone before this one is.
+        const auto close_windows = qScopeGuard(close_all_windows);
         full_home.settings = settings_paths_in(mount_point);
         QVERIFY(QDir().mkpath(full_home.settings.CONFIG_DIR));
         // Other members make the next file larger than the room that is left.
