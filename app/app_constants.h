@@ -12,11 +12,11 @@ inline const QString APP_TITLE = QStringLiteral("Tolvane");
 
 // The editing area's font: "Consolas" at 12 points. Where the family is missing the
 // substitute must still be monospaced.
-struct FontSpec {
+struct FontChoice {
     const char16_t *family;
     int point_size;
 };
-inline constexpr FontSpec DEFAULT_FONT{u"Consolas", 12};
+inline constexpr FontChoice DEFAULT_FONT{u"Consolas", 12};
 
 // The editing area's families after the main one, for where it is missing. Qt takes each
 // character from the first family that has it, so a monospaced Latin face comes first
@@ -29,9 +29,9 @@ inline const QStringList LATIN_MONOSPACE_FALLBACKS = {QStringLiteral("DejaVu San
 inline const QStringList KOREAN_MONOSPACE_FALLBACKS = {QStringLiteral("D2Coding"), QStringLiteral("NanumGothicCoding"),
                                                        QStringLiteral("Noto Sans Mono CJK KR")};
 
-inline QFont make_font(FontSpec font_spec, QFont::StyleHint hint, const QStringList &fallbacks = {})
+inline QFont make_font(FontChoice choice, QFont::StyleHint hint, const QStringList &fallbacks = {})
 {
-    QFont font(QString::fromUtf16(font_spec.family), font_spec.point_size);
+    QFont font(QString::fromUtf16(choice.family), choice.point_size);
     font.setFamilies(QStringList{font.family()} + fallbacks);
     font.setStyleHint(hint);
     return font;

@@ -35,7 +35,7 @@ struct MenuItem {
     Command command;
 };
 
-struct MenuSpec {
+struct MenuDefinition {
     QString title;
     QList<MenuItem> items;
 };

@@ -25,7 +25,7 @@ class QMenu;
 class QTimer;
 class StyleLayer;
 struct Command;
-struct MenuSpec;
+struct MenuDefinition;
 struct RecoveryEntry;
 struct TextEdit;
 
@@ -89,7 +89,7 @@ private:
     void _on_close();
 
     // app/editor_window_commands.cpp
-    static const QList<MenuSpec> &_command_menus();
+    static const QList<MenuDefinition> &_command_menus();
     static const Command *_find_command(const QString &id);
     static const Command *_shortcut_for(const QKeyEvent &event);
     void _run(const Command &command);

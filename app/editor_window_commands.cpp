@@ -51,10 +51,10 @@ CommandKey ctrl_shift(int key)
 
 } // namespace
 
-const QList<MenuSpec> &EditorWindow::_command_menus()
+const QList<MenuDefinition> &EditorWindow::_command_menus()
 {
     using W = EditorWindow;
-    static const QList<MenuSpec> menus = {
+    static const QList<MenuDefinition> menus = {
         {u"파일"_s,
          {
              entry({u"new_file"_s, u"새 파일"_s, u"Ctrl+N"_s, {}, {}, ctrl(Qt::Key_N), [](W &w) { w.new_file(); }}),
@@ -128,7 +128,7 @@ const QList<MenuSpec> &EditorWindow::_command_menus()
 
 const Command *EditorWindow::_find_command(const QString &id)
 {
-    for (const MenuSpec &menu : _command_menus()) {
+    for (const MenuDefinition &menu : _command_menus()) {
         for (const MenuItem &item : menu.items) {
             if (item.kind == MenuItem::Kind::Command && item.command.id == id)
                 return &item.command;
@@ -183,9 +183,9 @@ void EditorWindow::_run_commands_after_composition()
 void EditorWindow::_build_menu()
 {
     auto *bar = new QMenuBar(this);
-    for (const MenuSpec &menu_spec : _command_menus()) {
-        auto *menu = new QMenu(menu_spec.title, bar);
-        for (const MenuItem &item : menu_spec.items) {
+    for (const MenuDefinition &definition : _command_menus()) {
+        auto *menu = new QMenu(definition.title, bar);
+        for (const MenuItem &item : definition.items) {
             switch (item.kind) {
             case MenuItem::Kind::Separator:
                 menu->addSeparator();
@@ -267,7 +267,7 @@ void EditorWindow::_bind_shortcuts()
 
 const Command *EditorWindow::_shortcut_for(const QKeyEvent &event)
 {
-    for (const MenuSpec &menu : _command_menus()) {
+    for (const MenuDefinition &menu : _command_menus()) {
         for (const MenuItem &item : menu.items) {
             if (item.kind == MenuItem::Kind::Command && item.command.key.matches(event.key(), event.modifiers()))
                 return &item.command;

@@ -87,12 +87,12 @@ void FindReplaceDialog::build_layout()
         {u"close"_s, u"닫기"_s, &FindReplaceDialog::close_clearing_marks},
     };
     int column = 0;
-    for (const Button &button_spec : buttons) {
-        auto *button = new QPushButton(button_spec.label, this);
-        button->setObjectName(button_spec.id);
+    for (const Button &definition : buttons) {
+        auto *button = new QPushButton(definition.label, this);
+        button->setObjectName(definition.id);
         // Return belongs to the dialog, whichever button has the focus.
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, button_spec.run);
+        connect(button, &QPushButton::clicked, this, definition.run);
         grid->addLayout(padded_cell(button, 4, 8), 3, column++);
     }
 }
