@@ -4,9 +4,12 @@
 #pragma once
 
 #include "documents/settings_paths.h"
+#include "rendering/markdown.h"
 #include "rendering/preview_pane.h"
 
 #include <QDesktopServices>
+
+#include <memory>
 
 class Dialogs;
 class FileWatcher;
@@ -14,9 +17,13 @@ class RecoverySession;
 
 // What start-up found out, shared by every window of the program.
 struct AppContext {
-    // True when the preview module was loaded; set once, before any window exists.
-    bool HAS_HTML_VIEW = false;
-    PreviewPaneFactory create_html_view = nullptr;
+    // The preview module's factory of HTML views; none when the module was not loaded, and
+    // the preview then shows the page source. Set once, before any window exists.
+    HtmlViewFactory *html_views = nullptr;
+    bool HAS_HTML_VIEW() const { return html_views != nullptr; }
+    // One converter for every window, whose buffers stay warm from one refresh to the next
+    // whichever window runs it; a copy of the context shares it.
+    std::shared_ptr<MarkdownConverter> converter = std::make_shared<MarkdownConverter>();
     Dialogs *dialogs = nullptr; // message boxes and file dialogs
     SettingsPaths settings;     // CONFIG_DIR and CONFIG_FILE, computed once at start-up
     RecoverySession *recovery = nullptr;  // where unsaved texts are kept; none: not kept

@@ -51,10 +51,7 @@ EditorWindow::EditorWindow(const AppContext &context, const std::optional<QStrin
 {
     setWindowTitle(APP_TITLE);
     resize(1280, 800);
-    _update_job = new QTimer(this);
-    _update_job->setSingleShot(true);
-    _update_job->setInterval(200);
-    connect(_update_job, &QTimer::timeout, this, &EditorWindow::_update_preview_now);
+    _setup_refresh();
     _instances.append(this);
 
     auto *central = new QWidget(this);

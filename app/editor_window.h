@@ -103,7 +103,7 @@ private:
 
     // editing/editor_window_highlighting.cpp
     void _setup_tags();
-    void _apply_highlight();
+    void _apply_highlight(const QString &text);
 
     // editing/editor_window_formatting.cpp
     void _wrap_selection(const QString &left, const QString &right, const QString &placeholder);
@@ -116,14 +116,14 @@ private:
     void _apply_formatting(const TextEdit &edit); // one undo step, then focus and refresh
 
     // rendering/editor_window_refresh.cpp
+    void _setup_refresh();
     void _build_preview(QWidget *frame);
     void _on_text_change();
     void _update_preview_now();
-    std::optional<HtmlBody> _render_html_body() const; // UTF-8
-    QString _window_text() const; // the text a running refresh took, else the editing area's
+    std::optional<HtmlBody> _render_html_body(QStringView text) const; // UTF-8
 
     // rendering/editor_window_export.cpp
-    std::optional<QString> _build_export_html() const;
+    std::optional<QString> _build_export_html(QStringView text) const;
 
     // documents/editor_window_documents.cpp
     bool _confirm_discard();
@@ -171,7 +171,6 @@ private:
     StyleLayer *_styles = nullptr;
     QList<HighlightRule> _patterns;
     QPointer<FindReplaceDialog> _find_win; // null until first opened, and once it is gone
-    std::optional<QString> _refresh_text; // taken once by a running refresh, for both its steps
     QTimer *_recovery_job = nullptr;      // the pending write of the recovery entry
     QElapsedTimer _unrecovered_since;     // the first change the entry does not hold yet
     QString _recovery_file;               // the entry's file once written

@@ -299,7 +299,7 @@ void EditorWindow::_show_about()
     QString text = APP_TITLE
         + u" v2\n\n기능:\n- 실시간 HTML 미리보기\n- 마크다운 툴바 + 단축키\n- 최근 파일 목록\n"
           u"- HTML 내보내기 / 인쇄 / PDF 저장\n- 여러 창 동시 편집\n- 찾기/바꾸기\n"_s;
-    if (!_context.HAS_HTML_VIEW)
+    if (!_context.HAS_HTML_VIEW())
         text += u"\n[알림] Qt WebEngine 미설치 — 미리보기가 원시 HTML로 표시됩니다."_s;
     _context.dialogs->information(this, u"정보"_s, text);
 }

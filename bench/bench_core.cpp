@@ -30,8 +30,9 @@ void BM_rule_matching(benchmark::State &state)
 void BM_conversion(benchmark::State &state)
 {
     const QString &text = benchmark_document(state.range(0));
+    MarkdownConverter converter; // warm from one conversion to the next, as in the refresh
     for (auto _ : state)
-        benchmark::DoNotOptimize(convert_markdown(text));
+        benchmark::DoNotOptimize(QString::fromUtf8(converter.convert(text)->html));
     set_document_counters(state, text);
 }
 

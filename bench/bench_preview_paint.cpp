@@ -242,9 +242,8 @@ int main(int argc, char *argv[])
     context.dialogs = &dialogs;
     context.settings = settings_paths_in(home.path());
     QString reason;
-    context.create_html_view = load_html_view_module(&reason);
-    context.HAS_HTML_VIEW = context.create_html_view != nullptr;
-    if (!context.HAS_HTML_VIEW) {
+    context.html_views = load_html_view_module(qApp, &reason);
+    if (!context.HAS_HTML_VIEW()) {
         std::fprintf(stderr, "no HTML view: %s\n", qPrintable(reason));
         return 1;
     }

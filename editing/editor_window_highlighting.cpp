@@ -72,9 +72,8 @@ void EditorWindow::_setup_tags()
     _patterns = highlight_rules();
 }
 
-void EditorWindow::_apply_highlight()
+void EditorWindow::_apply_highlight(const QString &text)
 {
-    const QString text = _window_text();
     QList<StyleRanges> styles;
     styles.reserve(_patterns.size());
     QList<HighlightRange> matches;

@@ -8,6 +8,7 @@
 #include "app/app_constants.h"
 #include "app/dialogs.h"
 #include "documents/document_file.h"
+#include "editing/editing_area.h"
 #include "rendering/export_document.h"
 
 #include <QDir>
@@ -56,10 +57,10 @@ QUrl file_url(const QString &path)
 
 } // namespace
 
-std::optional<QString> EditorWindow::_build_export_html() const
+std::optional<QString> EditorWindow::_build_export_html(QStringView text) const
 {
     const QString title = document_name(current_file);
-    const std::optional<HtmlBody> body = _render_html_body();
+    const std::optional<HtmlBody> body = _render_html_body(text);
     if (!body)
         return std::nullopt;
     return fill_export_template(title, QString::fromUtf8(body->html));
@@ -71,7 +72,7 @@ void EditorWindow::export_html()
         = _context.dialogs->save_file_name(this, EXPORT_FILTERS, u".html"_s, default_export_name(current_file));
     if (!path)
         return;
-    const std::optional<QString> page = _build_export_html();
+    const std::optional<QString> page = _build_export_html(editor->text());
     const std::optional<QString> error
         = page ? write_file_atomically(*path, encode_document(*page)) : CONVERSION_FAILED;
     if (error) {
@@ -86,7 +87,7 @@ void EditorWindow::export_html()
 
 void EditorWindow::print_document()
 {
-    const std::optional<QString> page = _build_export_html();
+    const std::optional<QString> page = _build_export_html(editor->text());
     const PrintFile file
         = page ? write_print_file(encode_document(*page)) : PrintFile{std::nullopt, CONVERSION_FAILED};
     if (!file.path) {

@@ -14,9 +14,17 @@
 
 using namespace Qt::StringLiterals;
 
+void EditorWindow::_setup_refresh()
+{
+    _update_job = new QTimer(this);
+    _update_job->setSingleShot(true);
+    _update_job->setInterval(200);
+    connect(_update_job, &QTimer::timeout, this, &EditorWindow::_update_preview_now);
+}
+
 void EditorWindow::_build_preview(QWidget *frame)
 {
-    preview = _context.HAS_HTML_VIEW ? _context.create_html_view(frame) : new FallbackPreview(frame);
+    preview = _context.HAS_HTML_VIEW() ? _context.html_views->create_view(frame) : new FallbackPreview(frame);
     preview->widget()->setObjectName(u"preview"_s);
 }
 
@@ -30,10 +38,9 @@ void EditorWindow::_update_preview_now()
 {
     // Colouring and conversion both take the whole text; taking it costs milliseconds in a
     // long document, so the refresh takes it once for both.
-    _refresh_text = editor->text();
-    _apply_highlight();
-    const std::optional<HtmlBody> body = _render_html_body();
-    _refresh_text.reset();
+    const QString text = editor->text();
+    _apply_highlight(text);
+    const std::optional<HtmlBody> body = _render_html_body(text);
     if (!body)
         return; // the previous preview stays
     preview->set_document_folder(current_file ? QFileInfo(*current_file).absolutePath() : QString());
@@ -41,12 +48,7 @@ void EditorWindow::_update_preview_now()
     Q_EMIT refreshed();
 }
 
-std::optional<HtmlBody> EditorWindow::_render_html_body() const
+std::optional<HtmlBody> EditorWindow::_render_html_body(QStringView text) const
 {
-    return convert_markdown_to_utf8(_window_text());
-}
-
-QString EditorWindow::_window_text() const
-{
-    return _refresh_text ? *_refresh_text : editor->text();
+    return _context.converter->convert(text);
 }

@@ -34,16 +34,16 @@ static QStringList module_candidates()
             dir + u"/"_s + QStringLiteral(TOLVANE_INSTALLED_MODULE_DIR) + u"/tolvane_preview"_s};
 }
 
-PreviewPaneFactory load_html_view_module(QString *error)
+HtmlViewFactory *load_html_view_module(QObject *owner, QString *error)
 {
     QStringList reasons;
     for (const QString &candidate : module_candidates()) {
         // A loaded library stays in memory after its QLibrary is gone.
         QLibrary module(candidate);
         const auto prepare = reinterpret_cast<PreviewModulePrepare>(module.resolve(PREVIEW_MODULE_PREPARE));
-        const auto create = reinterpret_cast<PreviewPaneFactory>(module.resolve(PREVIEW_MODULE_CREATE));
+        const auto create = reinterpret_cast<HtmlViewFactoryMaker>(module.resolve(PREVIEW_MODULE_CREATE));
         if (prepare && create && prepare())
-            return create;
+            return create(owner);
         reasons << module.errorString();
         module.unload();
     }

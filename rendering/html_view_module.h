@@ -13,6 +13,7 @@ class QString;
 void prepare_html_view_environment();
 
 // Loads the preview module that sits beside the executable (or where it was installed) and
-// returns its factory, or nullptr when the module or Qt WebEngine cannot be loaded.
-// Call once, with the application object existing and before any window.
-PreviewPaneFactory load_html_view_module(QString *error = nullptr);
+// returns a factory of HTML views owned by `owner`, or nullptr when the module or Qt
+// WebEngine cannot be loaded. Call once, with the application object existing and before
+// any window.
+HtmlViewFactory *load_html_view_module(QObject *owner, QString *error = nullptr);

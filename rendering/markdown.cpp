@@ -25,21 +25,6 @@ const MarkdownParser &markdown_parser()
     return parser;
 }
 
-// Kept from one conversion to the next: a refresh converts a text about as long as the last
-// one, and writing into warm buffers spares the page faults of fresh multi-megabyte ones. The
-// fragment is handed out shared; once its holder lets it go, the next conversion writes into
-// the same memory again.
-struct ConversionBuffers {
-    QByteArray markdown;
-    HtmlBody body;
-};
-
-ConversionBuffers &conversion_buffers()
-{
-    static ConversionBuffers buffers;
-    return buffers;
-}
-
 // Stateless, the encoder writes the replacement character for every lone surrogate, which
 // says what it was (QString::toUtf8 writes '?'), also at the very end of the text.
 void write_utf8(QStringView text, QByteArray &utf8)
@@ -60,21 +45,20 @@ bool load_markdown_parser(QString *error)
     return parser.parse != nullptr;
 }
 
-std::optional<HtmlBody> convert_markdown_to_utf8(QStringView text)
+std::optional<HtmlBody> MarkdownConverter::convert(QStringView text)
 {
     const MdParseFunction parse = markdown_parser().parse;
     if (!parse)
         return std::nullopt;
-    ConversionBuffers &buffers = conversion_buffers();
-    write_utf8(text, buffers.markdown);
-    if (!render_html(parse, std::string_view(buffers.markdown.constData(), buffers.markdown.size()), buffers.body))
+    write_utf8(text, _markdown);
+    if (!render_html(parse, std::string_view(_markdown.constData(), _markdown.size()), _body))
         return std::nullopt;
-    return buffers.body;
+    return _body;
 }
 
 std::optional<QString> convert_markdown(QStringView text)
 {
-    const std::optional<HtmlBody> body = convert_markdown_to_utf8(text);
+    const std::optional<HtmlBody> body = MarkdownConverter().convert(text);
     if (!body)
         return std::nullopt;
     return QString::fromUtf8(body->html);

@@ -6,6 +6,7 @@
 #include <QString>
 
 struct PreviewPage;
+class QObject;
 class QWidget;
 
 // The right-hand pane of a window: the HTML view from the preview module, or the
@@ -25,8 +26,18 @@ public:
     virtual void set_document_folder(const QString &) {}
 };
 
+// Makes the HTML views of the windows and holds what they share: the browser profile they
+// load their pages from. Made by the preview module; it lives as long as the object it was
+// made for, and so outlives every view it made.
+class HtmlViewFactory
+{
+public:
+    virtual ~HtmlViewFactory() = default;
+    virtual PreviewPane *create_view(QWidget *parent) = 0;
+};
+
 // The preview module's entry points, resolved by name.
-using PreviewPaneFactory = PreviewPane *(*)(QWidget *parent);
 using PreviewModulePrepare = bool (*)();
-inline constexpr char PREVIEW_MODULE_CREATE[] = "tolvane_create_html_view";
+using HtmlViewFactoryMaker = HtmlViewFactory *(*)(QObject *owner);
 inline constexpr char PREVIEW_MODULE_PREPARE[] = "tolvane_prepare_html_view";
+inline constexpr char PREVIEW_MODULE_CREATE[] = "tolvane_create_html_view_factory";

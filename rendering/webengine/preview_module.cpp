@@ -7,6 +7,28 @@
 
 #include <QQuickWindow>
 
+namespace {
+
+// Its views share one profile, the factory's child, and with it the pages it serves.
+class WebPreviewFactory final : public QObject, public HtmlViewFactory
+{
+    Q_DISABLE_COPY_MOVE(WebPreviewFactory)
+
+public:
+    explicit WebPreviewFactory(QObject *owner)
+        : QObject(owner)
+        , _scheme(PreviewScheme::create(this))
+    {
+    }
+
+    PreviewPane *create_view(QWidget *parent) override { return new WebPreview(_scheme, parent); }
+
+private:
+    PreviewScheme *_scheme;
+};
+
+} // namespace
+
 extern "C" Q_DECL_EXPORT bool tolvane_prepare_html_view()
 {
     PreviewScheme::register_scheme();
@@ -22,7 +44,7 @@ extern "C" Q_DECL_EXPORT bool tolvane_prepare_html_view()
     return true;
 }
 
-extern "C" Q_DECL_EXPORT PreviewPane *tolvane_create_html_view(QWidget *parent)
+extern "C" Q_DECL_EXPORT HtmlViewFactory *tolvane_create_html_view_factory(QObject *owner)
 {
-    return new WebPreview(parent);
+    return new WebPreviewFactory(owner);
 }

@@ -6,7 +6,6 @@
 #include "rendering/document_images.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QWebEngineProfile>
@@ -64,15 +63,12 @@ void PreviewScheme::register_scheme()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-PreviewScheme *PreviewScheme::shared()
+PreviewScheme *PreviewScheme::create(QObject *owner)
 {
-    static PreviewScheme *const handler = [] {
-        auto *profile = new QWebEngineProfile(QCoreApplication::instance());
-        profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        profile->setUrlRequestInterceptor(new LocalOnlyInterceptor(profile));
-        return new PreviewScheme(profile);
-    }();
-    return handler;
+    auto *profile = new QWebEngineProfile(owner);
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile->setUrlRequestInterceptor(new LocalOnlyInterceptor(profile));
+    return new PreviewScheme(profile);
 }
 
 PreviewScheme::PreviewScheme(QWebEngineProfile *profile)

@@ -25,9 +25,10 @@ public:
 
     // Must run before any Qt WebEngine object exists.
     static void register_scheme();
-    // The handler of the one profile that all views share: off the record, serving our
-    // scheme and letting nothing from outside in. The profile is the handler's parent.
-    static PreviewScheme *shared();
+    // The handler of a new profile for views to share: off the record, serving our scheme
+    // and letting nothing from outside in. The profile is the handler's parent and the
+    // owner's child.
+    static PreviewScheme *create(QObject *owner);
     QWebEngineProfile *profile() const;
 
     // The URL of a view's pages, the same for each of them: a request for it is always

@@ -73,9 +73,9 @@ QString view_id(const QObject *view)
 
 } // namespace
 
-WebPreview::WebPreview(QWidget *parent)
+WebPreview::WebPreview(PreviewScheme *scheme, QWidget *parent)
     : QWebEngineView(parent)
-    , _scheme(PreviewScheme::shared())
+    , _scheme(scheme)
     , _id(view_id(this))
 {
     auto *page = new PreviewWebPage(_scheme->profile(), this);

@@ -23,7 +23,8 @@ class WebPreview final : public QWebEngineView, public PreviewPane
     Q_DISABLE_COPY_MOVE(WebPreview)
 
 public:
-    explicit WebPreview(QWidget *parent);
+    // The scheme serves the view's pages from its profile; it must outlive the view.
+    WebPreview(PreviewScheme *scheme, QWidget *parent);
     ~WebPreview() override;
 
     QWidget *widget() override { return this; }

@@ -451,8 +451,9 @@ void TestMarkdown::large_documents_convert()
 // still held keeps its bytes, also when the next one outgrows the room set aside for it.
 void TestMarkdown::held_fragments_stay_as_they_were()
 {
-    const std::optional<HtmlBody> heading = convert_markdown_to_utf8(u"# 하나");
-    const std::optional<HtmlBody> paragraph = convert_markdown_to_utf8(u"둘째 *문단*\n\n셋째");
+    MarkdownConverter converter;
+    const std::optional<HtmlBody> heading = converter.convert(u"# 하나");
+    const std::optional<HtmlBody> paragraph = converter.convert(u"둘째 *문단*\n\n셋째");
     QVERIFY(heading && paragraph);
     QCOMPARE(heading->html, QByteArray("<h1>하나</h1>\n"));
     QCOMPARE(paragraph->html, QByteArray("<p>둘째 <em>문단</em></p>\n<p>셋째</p>\n"));
@@ -461,7 +462,7 @@ void TestMarkdown::held_fragments_stay_as_they_were()
 
     constexpr qsizetype BRACKETS = 100'000;
     for (int round = 0; round < 2; ++round) {
-        const std::optional<HtmlBody> escaped = convert_markdown_to_utf8(u"<"_s.repeated(BRACKETS));
+        const std::optional<HtmlBody> escaped = converter.convert(u"<"_s.repeated(BRACKETS));
         QVERIFY(escaped);
         QCOMPARE(escaped->html, "<p>" + QByteArray("&lt;").repeated(BRACKETS) + "</p>\n");
     }
@@ -513,7 +514,7 @@ void TestMarkdown::top_level_blocks()
 {
     QFETCH(QString, markdown);
     QFETCH(QStringList, blocks);
-    const std::optional<HtmlBody> body = convert_markdown_to_utf8(markdown);
+    const std::optional<HtmlBody> body = MarkdownConverter().convert(markdown);
     QVERIFY(body);
     QStringList cut;
     qsizetype start = 0;

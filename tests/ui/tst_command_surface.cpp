@@ -39,10 +39,11 @@ void leave(QWidget *widget)
     QCoreApplication::sendEvent(widget, &event);
 }
 
-PreviewPane *stand_in_view(QWidget *parent)
+class StandInViews final : public HtmlViewFactory
 {
-    return new FallbackPreview(parent);
-}
+public:
+    PreviewPane *create_view(QWidget *parent) override { return new FallbackPreview(parent); }
+};
 
 } // namespace
 
@@ -281,11 +282,11 @@ private Q_SLOTS:
     {
         QFETCH(bool, has_html_view);
         QFETCH(QString, ending);
+        StandInViews stand_in_views;
         AppContext with_view = context;
         // A window keeps a reference to its context: it must be gone before this one is.
         const auto close_windows = qScopeGuard(close_all_windows);
-        with_view.HAS_HTML_VIEW = has_html_view;
-        with_view.create_html_view = has_html_view ? &stand_in_view : nullptr;
+        with_view.html_views = has_html_view ? &stand_in_views : nullptr;
         auto *window = new EditorWindow(with_view);
         window->findChild<QAction *>(u"about"_s)->trigger();
         QCOMPARE(dialogs.shown.size(), 1);

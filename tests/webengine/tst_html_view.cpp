@@ -177,9 +177,8 @@ private Q_SLOTS:
         context.dialogs = &dialogs;
         context.settings = settings_in(folder);
         QString error;
-        context.create_html_view = load_html_view_module(&error);
-        QVERIFY2(context.create_html_view, qPrintable(error));
-        context.HAS_HTML_VIEW = true;
+        context.html_views = load_html_view_module(qApp, &error);
+        QVERIFY2(context.html_views, qPrintable(error));
         QVERIFY(install_qt_translations(*qApp));
     }
 
