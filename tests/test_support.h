@@ -9,6 +9,7 @@
 #include "editing/editing_area.h"
 #include "file_support.h"
 
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -19,6 +20,7 @@
 #include <QTest>
 
 #include <functional>
+#include <source_location>
 
 
 // Settings every window test starts with: no real home folder, and the Chromium
@@ -45,14 +47,27 @@ inline SettingsPaths settings_in(const QTemporaryDir &folder)
     return settings_paths_in(folder.filePath(QStringLiteral("home")));
 }
 
-// A new window once its first refresh has run.
+// A new window once its first refresh has run; the calling test fails when the refresh does
+// not arrive.
 inline EditorWindow *open_refreshed_window(const AppContext &context,
-                                           const std::optional<QString> &initial_file = std::nullopt)
+                                           const std::optional<QString> &initial_file = std::nullopt,
+                                           const std::source_location &caller = std::source_location::current())
 {
     auto *window = new EditorWindow(context, initial_file);
     QSignalSpy refreshed(window, &EditorWindow::refreshed);
-    (void)refreshed.wait(2000);
+    QTest::qVerify(refreshed.wait(2000), "refreshed.wait(2000)", "the window's first refresh did not arrive",
+                   caller.file_name(), int(caller.line()));
     return window;
+}
+
+// The File menu's recent-files submenu, found by its title.
+inline QMenu *recent_files_menu(const EditorWindow *window)
+{
+    for (QMenu *menu : window->findChildren<QMenu *>()) {
+        if (menu->title() == QStringLiteral("최근 파일"))
+            return menu;
+    }
+    return nullptr;
 }
 
 // The format the highlighter painted on the character at a document position.
@@ -73,6 +88,13 @@ inline void retype(EditorWindow *window, const QString &text)
 {
     window->editing_area()->selectAll();
     window->editing_area()->insertPlainText(text);
+    QCoreApplication::processEvents();
+}
+
+// Types as the user would, one key at a time, and lets the events of the keys run.
+inline void type_text(QWidget *widget, const QString &text)
+{
+    QTest::keyClicks(widget, text);
     QCoreApplication::processEvents();
 }
 

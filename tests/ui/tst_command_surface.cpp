@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "test_support.h"
+#include "window_test.h"
 
 #include "rendering/fallback_preview.h"
 
@@ -47,28 +47,13 @@ public:
 
 } // namespace
 
-class TestCommandSurface : public QObject
+class TestCommandSurface : public WindowTest
 {
     Q_OBJECT
-
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    AppContext context;
 
     EditorWindow *open_window() { return open_refreshed_window(context); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        init_window_tests();
-        context.dialogs = &dialogs;
-        context.settings = settings_in(folder);
-    }
-    void cleanup()
-    {
-        close_all_windows();
-        dialogs.shown.clear();
-    }
 
     void menus_in_order()
     {

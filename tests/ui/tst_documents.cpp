@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "test_support.h"
+#include "window_test.h"
 
 #include "documents/document_file.h"
 #include "documents/settings_file.h"
@@ -11,31 +11,14 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <cerrno>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-void type_text(QWidget *widget, const QString &text)
-{
-    QTest::keyClicks(widget, text);
-    QCoreApplication::processEvents();
-}
-
-} // namespace
-
-class TestDocuments : public QObject
+class TestDocuments : public WindowTest
 {
     Q_OBJECT
-
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    AppContext context;
-
-    QString path(const QString &name) const { return folder.filePath(name); }
 
     EditorWindow *open_window(const std::optional<QString> &initial_file = std::nullopt)
     {
@@ -45,24 +28,6 @@ class TestDocuments : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        init_window_tests();
-        QVERIFY(folder.isValid());
-        context.dialogs = &dialogs;
-        context.settings = settings_in(folder);
-    }
-
-    void cleanup()
-    {
-        close_all_windows();
-        dialogs.shown.clear();
-        dialogs.answers.clear();
-        dialogs.chosen_files.clear();
-        dialogs.filters_asked.clear();
-        dialogs.suffixes_asked.clear();
-    }
-
     void starting_with_a_document_opens_it()
     {
         QVERIFY(write_bytes(path(u"start.md"_s), "# 제목\r\n본문"));

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "test_support.h"
+#include "window_test.h"
 
 #include <QFile>
 #include <QMimeData>
@@ -52,15 +52,9 @@ std::unique_ptr<QMimeData> files_data(const QList<QUrl> &urls, const QString &te
 
 } // namespace
 
-class TestDragAndDrop : public QObject
+class TestDragAndDrop : public WindowTest
 {
     Q_OBJECT
-
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    AppContext context;
-
-    QString path(const QString &name) const { return folder.filePath(name); }
 
     EditorWindow *open_window(const std::optional<QString> &initial_file = std::nullopt)
     {
@@ -72,19 +66,9 @@ class TestDragAndDrop : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        init_window_tests();
-        QVERIFY(folder.isValid());
-        context.dialogs = &dialogs;
-        context.settings = settings_in(folder);
+        WindowTest::initTestCase();
         QVERIFY(write_bytes(path(u"first.md"_s), "# 첫째\r\n"));
         QVERIFY(write_bytes(path(u"second.md"_s), "# 둘째\n"));
-    }
-
-    void cleanup()
-    {
-        close_all_windows();
-        dialogs.shown.clear();
-        dialogs.answers.clear();
     }
 
     void dropped_file_opens_after_the_question_data()

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "test_support.h"
+#include "window_test.h"
 
 #include "app/app_constants.h"
 #include "editing/style_layer.h"
@@ -29,31 +29,15 @@ QTextCharFormat painted_at(EditorWindow *window, int number, int offset)
     return painted_format(document, document.findBlockByNumber(number).position() + offset);
 }
 
-void type_text(QWidget *widget, const QString &text)
-{
-    QTest::keyClicks(widget, text);
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
-class TestEditorWindow : public QObject
+class TestEditorWindow : public WindowTest
 {
     Q_OBJECT
-
-    QTemporaryDir folder;
-    AppContext context; // without the HTML view: the preview shows the page source
 
     EditorWindow *open_window() { return open_refreshed_window(context); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        init_window_tests();
-        context.settings = settings_in(folder);
-    }
-    void cleanup() { close_all_windows(); }
-
     void starts_with_the_welcome_document()
     {
         auto *window = new EditorWindow(context);

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "test_support.h"
+#include "window_test.h"
 
 #include "app/app_constants.h"
 #include "documents/document_file.h"
@@ -48,15 +48,12 @@ QByteArray expected_page(const QString &title, const QString &body)
 
 } // namespace
 
-class TestExportPrint final : public QObject
+class TestExportPrint final : public WindowTest
 {
     Q_OBJECT
 
-    QTemporaryDir home;
     QString print_folder; // the temporary folder the test program was started with
     QString working_folder;
-    ScriptedDialogs dialogs;
-    AppContext context;
 
     // A window on a new file of that name in `folder`, or an untitled one when the name is empty.
     EditorWindow *open_window(const QTemporaryDir &folder, const QString &file_name = {},
@@ -68,9 +65,7 @@ class TestExportPrint final : public QObject
             if (!write_bytes(*path, file_text.toUtf8()))
                 return nullptr;
         }
-        auto *window = new EditorWindow(context, path);
-        QSignalSpy refreshed(window, &EditorWindow::refreshed);
-        refreshed.wait(2000);
+        EditorWindow *window = open_refreshed_window(context, path);
         if (window->document_path() != path)
             return nullptr;
         dialogs.shown.clear();
@@ -90,19 +85,15 @@ class TestExportPrint final : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        init_window_tests();
-        QVERIFY(home.isValid());
+        WindowTest::initTestCase();
         print_folder = QDir::tempPath();
         working_folder = QDir::currentPath();
-        context.settings = settings_in(home);
-        context.dialogs = &dialogs;
         context.open_url = &stand_in_browser;
     }
 
     void cleanup()
     {
-        close_all_windows();
-        dialogs = ScriptedDialogs();
+        WindowTest::cleanup();
         opened_urls.clear();
         context.open_url = &stand_in_browser;
         qputenv("TMPDIR", QFile::encodeName(print_folder));

@@ -1,14 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "test_support.h"
+#include "window_test.h"
 
 #include "documents/settings_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QMenuBar>
 #include <QScopeGuard>
 
 #include <cerrno>
@@ -20,8 +19,7 @@ namespace {
 QStringList recent_entries(EditorWindow *window)
 {
     QStringList entries;
-    const QMenu *recent = window->menuBar()->actions().first()->menu()->actions().at(3)->menu();
-    for (const QAction *action : recent->actions())
+    for (const QAction *action : recent_files_menu(window)->actions())
         entries << (action->isSeparator() ? u"-"_s : action->text());
     return entries;
 }
@@ -31,15 +29,9 @@ QStringList recent_entries(EditorWindow *window)
 // Faults of the user's folders and of the settings file. After each, the text is still in
 // the window and can be saved once the fault is mended, the file on disk is whole, and the
 // user is told what went wrong (or, for the settings, nothing).
-class TestFaults final : public QObject
+class TestFaults final : public WindowTest
 {
     Q_OBJECT
-
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    AppContext context;
-
-    QString path(const QString &name) const { return folder.filePath(name); }
 
     // The error box of a failed save, and the window's state that it keeps.
     void verify_save_failed(EditorWindow *window, const QString &text, int error_number)
@@ -62,21 +54,11 @@ class TestFaults final : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        init_window_tests();
-        QVERIFY(folder.isValid());
-        context.dialogs = &dialogs;
-    }
-
     void init() { context.settings = settings_in(folder); }
 
     void cleanup()
     {
-        close_all_windows();
-        dialogs.shown.clear();
-        dialogs.answers.clear();
-        dialogs.chosen_files.clear();
+        WindowTest::cleanup();
         QDir(path(u"home"_s)).removeRecursively();
         QFile::remove(path(u"home"_s));
     }

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "test_support.h"
+#include "window_test.h"
 
 #include "documents/document_file.h"
 
@@ -95,13 +95,9 @@ private:
 // Saving onto a file system that is full or read-only, made for the test in a mount
 // namespace of its own: the file on it stays whole, the text stays in the window and is
 // saved once the disk takes it, and the error box gives the platform's reason.
-class TestFileSystemFaults final : public QObject
+class TestFileSystemFaults final : public WindowTest
 {
     Q_OBJECT
-
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    AppContext context;
 
     void verify_save_failed(EditorWindow *window, const QString &text, int error_number)
     {
@@ -115,26 +111,11 @@ class TestFileSystemFaults final : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        init_window_tests();
-        QVERIFY(folder.isValid());
-        context.dialogs = &dialogs;
-        context.settings = settings_in(folder);
-    }
-
     void init()
     {
         if (namespace_failure)
             QSKIP(qPrintable(u"no mount namespace of the test's own can be made here (%1), "
                              u"so it cannot mount a small file system"_s.arg(*namespace_failure)));
-    }
-
-    void cleanup()
-    {
-        close_all_windows();
-        dialogs.shown.clear();
-        dialogs.chosen_files.clear();
     }
 
     void saving_onto_a_full_file_system_data()

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "test_support.h"
+#include "window_test.h"
 
 #include "editing/find_replace_dialog.h"
 #include "editing/editing_text.h"
@@ -96,13 +96,9 @@ void click(FindReplaceDialog *dialog, const QString &button)
 
 } // namespace
 
-class TestFindReplaceDialog : public QObject
+class TestFindReplaceDialog : public WindowTest
 {
     Q_OBJECT
-
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    AppContext context;
 
     // A window after its first refresh, holding text, not modified, with nothing to undo.
     EditorWindow *open_window(const QString &text)
@@ -114,18 +110,6 @@ class TestFindReplaceDialog : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        init_window_tests();
-        context.dialogs = &dialogs;
-        context.settings = settings_in(folder);
-    }
-    void cleanup()
-    {
-        close_all_windows();
-        dialogs.shown.clear();
-    }
-
     void a_new_dialog_starts_empty()
     {
         EditorWindow *window = open_window(u"some selected words"_s);

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "test_support.h"
+#include "window_test.h"
 
 #include "editing/link_dialog.h"
 
@@ -166,13 +166,9 @@ void run_deferred_deletes()
 Q_DECLARE_METATYPE(Trigger)
 Q_DECLARE_METATYPE(DialogAction)
 
-class TestFormattingCommands : public QObject
+class TestFormattingCommands : public WindowTest
 {
     Q_OBJECT
-
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    AppContext context; // without the HTML view: the preview shows the page source
 
     // A window showing the fixture, unmodified and with no refresh pending.
     EditorWindow *open_window(const QString &fixture)
@@ -184,18 +180,6 @@ class TestFormattingCommands : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        init_window_tests();
-        context.dialogs = &dialogs;
-        context.settings = settings_in(folder);
-    }
-    void cleanup()
-    {
-        close_all_windows();
-        dialogs.shown.clear();
-    }
-
     void commands_edit_the_text_data()
     {
         QTest::addColumn<Trigger>("trigger");

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "test_support.h"
+#include "window_test.h"
 
 #include "documents/file_watcher.h"
 
@@ -28,14 +28,11 @@ bool change_elsewhere(const QString &command, const QString &path, const QString
 
 } // namespace
 
-class TestOutsideChanges : public QObject
+class TestOutsideChanges : public WindowTest
 {
     Q_OBJECT
 
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
     FileWatcher watcher;
-    AppContext context;
     int files = 0;
 
     // A document of its own for every test, with `text` in it.
@@ -56,19 +53,8 @@ class TestOutsideChanges : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        init_window_tests();
-        QVERIFY(folder.isValid());
-        context.dialogs = &dialogs;
-        context.settings = settings_in(folder);
+        WindowTest::initTestCase();
         context.file_watcher = &watcher;
-    }
-
-    void cleanup()
-    {
-        close_all_windows();
-        dialogs.shown.clear();
-        dialogs.choices.clear();
-        dialogs.buttons_asked.clear();
     }
 
     void an_unchanged_document_follows_its_file_data()

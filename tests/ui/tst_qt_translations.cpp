@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "test_support.h"
+#include "window_test.h"
 
 #include "app/qt_translations.h"
 
@@ -78,26 +78,20 @@ const QStringList FILE_COLUMNS = {u"이름"_s, u"크기"_s, u"형식"_s, u"수�
 
 } // namespace
 
-class TestQtTranslations : public QObject
+class TestQtTranslations : public WindowTest
 {
     Q_OBJECT
 
-    QTemporaryDir folder;
-    AppContext context;
     QStringList untranslated_window_texts;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        init_window_tests();
-        QVERIFY(folder.isValid());
-        context.settings = settings_in(folder);
+        WindowTest::initTestCase();
         untranslated_window_texts = visible_texts(new EditorWindow(context));
         close_all_windows();
         QVERIFY2(install_qt_translations(*qApp), "Qt's Korean catalogs (qt6-translations-l10n) are missing");
     }
-
-    void cleanup() { close_all_windows(); }
 
     void standard_dialogs_read_korean_data()
     {

@@ -1,35 +1,29 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "test_support.h"
+#include "window_test.h"
 
 #include "documents/settings_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QMenuBar>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QMenu *recent_menu_of(EditorWindow *window)
-{
-    return window->menuBar()->actions().first()->menu()->actions().at(3)->menu();
-}
-
 QStringList entries_of(EditorWindow *window)
 {
     QStringList entries;
-    for (QAction *action : recent_menu_of(window)->actions())
+    for (QAction *action : recent_files_menu(window)->actions())
         entries << (action->isSeparator() ? u"-"_s : action->text() + (action->isEnabled() ? u""_s : u" (off)"_s));
     return entries;
 }
 
 void choose(EditorWindow *window, int entry)
 {
-    recent_menu_of(window)->actions().at(entry)->trigger();
+    recent_files_menu(window)->actions().at(entry)->trigger();
     QCoreApplication::processEvents(); // entries act from the event loop
 }
 
@@ -42,13 +36,9 @@ void touch(const QString &path)
 
 } // namespace
 
-class TestRecentFiles : public QObject
+class TestRecentFiles : public WindowTest
 {
     Q_OBJECT
-
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    AppContext context;
 
     QString document(const QString &name)
     {
@@ -69,23 +59,10 @@ class TestRecentFiles : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        init_window_tests();
-        context.dialogs = &dialogs;
-    }
-
     void init()
     {
         QDir(folder.filePath(u"home"_s)).removeRecursively();
         context.settings = settings_in(folder);
-    }
-
-    void cleanup()
-    {
-        close_all_windows();
-        dialogs.shown.clear();
-        dialogs.answers.clear();
     }
 
     void without_settings_the_list_is_empty()
@@ -202,7 +179,7 @@ private Q_SLOTS:
     {
         const QString path = document(u"R&D.md"_s);
         EditorWindow *window = open_window(path);
-        QAction *entry = recent_menu_of(window)->actions().first();
+        QAction *entry = recent_files_menu(window)->actions().first();
         QCOMPARE(entry->text(), u"1. R&&D.md   ["_s + QString(path).replace(u'&', u"&&"_s) + u']');
     }
 

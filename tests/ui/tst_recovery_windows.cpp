@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "test_support.h"
+#include "window_test.h"
 
 #include "documents/recovery.h"
 #include "documents/recovery_startup.h"
@@ -18,13 +18,10 @@ constexpr int ENTRY_WRITTEN_MS = 5000;
 
 } // namespace
 
-class TestRecoveryWindows : public QObject
+class TestRecoveryWindows : public WindowTest
 {
     Q_OBJECT
 
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    AppContext context;
     std::unique_ptr<RecoverySession> session;
 
     QString recovery() const { return recovery_folder(context.settings); }
@@ -56,10 +53,7 @@ class TestRecoveryWindows : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        init_window_tests();
-        QVERIFY(folder.isValid());
-        context.dialogs = &dialogs;
-        context.settings = settings_in(folder);
+        WindowTest::initTestCase();
         session = RecoverySession::start(recovery());
         QVERIFY(session);
         context.recovery = session.get();
@@ -67,14 +61,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        close_all_windows();
+        WindowTest::cleanup();
         for (const QString &file : entries())
             QFile::remove(file);
-        dialogs.shown.clear();
-        dialogs.answers.clear();
-        dialogs.choices.clear();
-        dialogs.chosen_files.clear();
-        dialogs.while_asking = nullptr;
     }
 
     void typing_is_kept_after_a_pause()

@@ -3,7 +3,7 @@
 
 // Windows given documents and settings files that are not regular files of a sensible size:
 // each is refused with a message, or read as empty, and the window goes on unharmed.
-#include "test_support.h"
+#include "window_test.h"
 
 #include "documents/document_file.h"
 #include "documents/regular_file.h"
@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QMenuBar>
 
 #include <sys/stat.h>
 
@@ -23,9 +22,8 @@ namespace {
 
 QStringList recent_entries(EditorWindow *window)
 {
-    QMenu *recent = window->menuBar()->actions().first()->menu()->actions().at(3)->menu();
     QStringList entries;
-    for (QAction *action : recent->actions())
+    for (QAction *action : recent_files_menu(window)->actions())
         entries << action->text();
     return entries;
 }
@@ -38,35 +36,15 @@ bool is_fifo(const QString &path)
 
 } // namespace
 
-class TestUnusualFiles final : public QObject
+class TestUnusualFiles final : public WindowTest
 {
     Q_OBJECT
 
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    AppContext context;
-
-    QString path(const QString &name) const { return folder.filePath(name); }
-
 private Q_SLOTS:
-    void initTestCase()
-    {
-        init_window_tests();
-        QVERIFY(folder.isValid());
-        context.dialogs = &dialogs;
-    }
-
     void init()
     {
         QDir(folder.filePath(u"home"_s)).removeRecursively();
         context.settings = settings_in(folder);
-    }
-
-    void cleanup()
-    {
-        close_all_windows();
-        dialogs.shown.clear();
-        dialogs.chosen_files.clear();
     }
 
     void opening_what_cannot_be_held_keeps_the_document_data()

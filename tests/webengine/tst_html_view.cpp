@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "test_support.h"
+#include "window_test.h"
 #include "webengine/view_support.h"
 
 #include "app/qt_translations.h"
@@ -18,8 +18,6 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -42,25 +40,6 @@ public:
 
 public Q_SLOTS:
     void open(const QUrl &url) { opened << url; }
-};
-
-// Counts the connections made to it and drops each at once, so that a page asking for
-// something from it still finishes loading.
-class CountingServer final : public QTcpServer
-{
-public:
-    int connections = 0;
-
-    CountingServer()
-    {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection()) {
-                ++connections;
-                socket->abort();
-                socket->deleteLater();
-            }
-        });
-    }
 };
 
 // Sees the requests of one page that the preview's own interceptor has let through.
@@ -130,13 +109,9 @@ const QString SMALL_IMAGE = u"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEA
 
 } // namespace
 
-class TestHtmlView : public QObject
+class TestHtmlView : public WindowTest
 {
     Q_OBJECT
-
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    AppContext context;
 
     // A window showing `text`, once its page has loaded; `recorder` sees its requests.
     QWebEngineView *show_document(const QString &text, RequestRecorder *recorder = nullptr)
@@ -173,16 +148,12 @@ class TestHtmlView : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        init_window_tests();
-        context.dialogs = &dialogs;
-        context.settings = settings_in(folder);
+        WindowTest::initTestCase();
         QString error;
         context.html_views = load_html_view_module(qApp, &error);
         QVERIFY2(context.html_views, qPrintable(error));
         QVERIFY(install_qt_translations(*qApp));
     }
-
-    void cleanup() { close_all_windows(); }
 
     // Drawn with OpenGL, the view makes Qt compose its whole window with OpenGL on every
     // flush: each key typed into the editing area then costs a composition of the window.

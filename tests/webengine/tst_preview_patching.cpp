@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "test_support.h"
+#include "window_test.h"
 #include "webengine/view_support.h"
 
 #include "rendering/html_body.h"
@@ -9,8 +9,6 @@
 
 #include <QApplication>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -52,24 +50,6 @@ void replace_text(EditorWindow *window, const QString &text)
     QTest::keyClick(window->editing_area(), Qt::Key_End);
 }
 
-// Counts the connections made to it and drops each at once.
-class CountingServer final : public QTcpServer
-{
-public:
-    int connections = 0;
-
-    CountingServer()
-    {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection()) {
-                ++connections;
-                socket->abort();
-                socket->deleteLater();
-            }
-        });
-    }
-};
-
 // A page of the given blocks, none of them marked as raw HTML, as the view is handed it.
 PreviewPage page_of(const QList<QByteArray> &blocks)
 {
@@ -85,13 +65,9 @@ PreviewPage page_of(const QList<QByteArray> &blocks)
 
 } // namespace
 
-class TestPreviewPatching : public QObject
+class TestPreviewPatching : public WindowTest
 {
     Q_OBJECT
-
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    AppContext context;
 
     // A window showing `text`, once its view has loaded the page.
     EditorWindow *open_loaded(const QString &text)
@@ -119,15 +95,11 @@ class TestPreviewPatching : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        init_window_tests();
-        context.dialogs = &dialogs;
-        context.settings = settings_in(folder);
+        WindowTest::initTestCase();
         QString error;
         context.html_views = load_html_view_module(qApp, &error);
         QVERIFY2(context.html_views, qPrintable(error));
     }
-
-    void cleanup() { close_all_windows(); }
 
     void edits_show_as_a_fresh_load_data()
     {

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -39,3 +41,22 @@ inline QVariant evaluate(QWebEngineView *view, const QString &script)
     (void)QTest::qWaitFor([&] { return done; }, 10000);
     return value;
 }
+
+// Counts the connections made to it and drops each at once, so that a page asking for
+// something from it still finishes loading.
+class CountingServer final : public QTcpServer
+{
+public:
+    int connections = 0;
+
+    CountingServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                ++connections;
+                socket->abort();
+                socket->deleteLater();
+            }
+        });
+    }
+};
