@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "documents/document_file.h"
+#include "file_support.h"
 #include "rendering/export_document.h"
 
 #include <QStandardPaths>
@@ -11,54 +12,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The exported page around its title and its body, written out in full.
-const QString PAGE_BEFORE_TITLE = uR"page(<!DOCTYPE html>
-<html lang="ko">
-<head>
-<meta charset="utf-8">
-<title>)page"_s;
-
-const QString PAGE_BETWEEN = uR"page(</title>
-<style>
-  body { font-family: 'Malgun Gothic','맑은 고딕',-apple-system,sans-serif;
-         max-width: 820px; margin: 40px auto; padding: 0 20px;
-         line-height: 1.7; color: #222; }
-  h1,h2,h3,h4 { border-bottom: 1px solid #eee; padding-bottom: 6px;
-                margin-top: 1.5em; color: #1a4480; }
-  strong, b { color: #1a4480; }
-  h1 { font-size: 2em; }
-  code { background:#f4f4f4; padding:2px 5px; border-radius:3px;
-         font-family: Consolas, 'D2Coding', monospace; font-size: 0.92em; }
-  pre { background:#f6f8fa; padding:12px 16px; border-radius:6px;
-        overflow-x:auto; border: 1px solid #e1e4e8; }
-  pre code { background: transparent; padding: 0; }
-  blockquote { border-left: 4px solid #dfe2e5; margin: 0;
-               padding: 0 16px; color: #6a737d; }
-  table { border-collapse: collapse; margin: 12px 0; }
-  th, td { border: 1px solid #dfe2e5; padding: 8px 14px; }
-  th { background: #f6f8fa; }
-  img { max-width: 100%; }
-  a { color: #0366d6; }
-  hr { border: none; border-top: 1px solid #eee; margin: 2em 0; }
-  @media print {
-    body { max-width: none; margin: 0; padding: 20px; font-size: 11pt; }
-    .no-print { display: none; }
-  }
-  .no-print { position: fixed; top: 10px; right: 10px;
-              background: #0366d6; color: white; border: none;
-              padding: 8px 16px; border-radius: 4px; cursor: pointer; }
-</style>
-</head>
-<body>
-<button class="no-print" onclick="window.print()">인쇄 / PDF로 저장</button>
-)page"_s;
-
-const QString PAGE_AFTER_BODY = u"\n</body>\n</html>\n"_s;
-
-QString expected_page(const QString &title, const QString &body)
-{
-    return PAGE_BEFORE_TITLE + title + PAGE_BETWEEN + body + PAGE_AFTER_BODY;
-}
+// The exported page of an untitled document of a heading and a paragraph, byte for byte
+// as the browser gets it.
+const QString REFERENCE_PAGE = QStringLiteral(TOLVANE_TEST_DATA "/exported_page.html");
+const QString REFERENCE_TITLE = u"제목 없음"_s;
+const QString REFERENCE_BODY = u"<h1>제목</h1>\n<p>본문</p>\n"_s;
 
 std::optional<QString> path_or_none(const QString &path)
 {
@@ -71,8 +29,33 @@ class TestExportDocument final : public QObject
 {
     Q_OBJECT
 
+    QString reference; // the reference page, as text
+
+    // The reference page with another title and another body in their places.
+    QString expected_page(const QString &title, const QString &body) const
+    {
+        const QString title_start = u"<title>"_s;
+        const qsizetype title_at = reference.indexOf(title_start + REFERENCE_TITLE) + title_start.size();
+        const qsizetype body_at = reference.indexOf(REFERENCE_BODY);
+        return QString(reference)
+            .replace(body_at, REFERENCE_BODY.size(), body)
+            .replace(title_at, REFERENCE_TITLE.size(), title);
+    }
+
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        reference = QString::fromUtf8(read_bytes(REFERENCE_PAGE));
+        QVERIFY2(reference.contains(u"<title>"_s + REFERENCE_TITLE + u"</title>"_s) && reference.contains(REFERENCE_BODY),
+                 qPrintable(REFERENCE_PAGE + u" is missing or holds another document"_s));
+    }
+
+    void writes_the_reference_page()
+    {
+        const QByteArray page = encode_document(fill_export_template(REFERENCE_TITLE, REFERENCE_BODY), u"\n");
+        QCOMPARE(page, read_bytes(REFERENCE_PAGE));
+    }
 
     void names_from_the_document_path_data()
     {
