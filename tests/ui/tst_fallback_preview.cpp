@@ -80,6 +80,9 @@ void TestFallbackPreview::pages_replace_each_other_data()
     QString syllable_added = hangul;
     syllable_added.insert(syllable_added.indexOf(u'가', hangul.size() / 2) + 1, u"나"_s);
     QTest::newRow("a syllable added after a syllable") << hangul << syllable_added << QString();
+    // 가 and 뀀 differ in their first byte alone (EA B0 80, EB 80 80): the part kept after
+    // the change begins at a whole character, not inside the one that changed.
+    QTest::newRow("a syllable changed in its first byte") << u"x가y"_s << u"x뀀y"_s << QString();
 }
 
 // Each page leaves the pane as the widget's own setPlainText leaves it: the same text and
