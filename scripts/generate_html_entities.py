@@ -4,10 +4,12 @@
 
 """Writes rendering/html_entity_table.h, the HTML5 named character references, from
 Python's html.entities.html5. Only the names that end in a semicolon are taken: those are
-the ones Markdown recognises."""
+the ones Markdown recognises. With --check it writes nothing and fails when the file differs
+from what it would write."""
 
 import html.entities
 import pathlib
+import sys
 
 OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "rendering" / "html_entity_table.h"
 
@@ -16,12 +18,12 @@ def cpp_bytes(text):
     return "".join(f"\\x{byte:02X}" for byte in text.encode("utf-8"))
 
 
-def main():
+def table():
     entities = sorted(
         (name[:-1], value) for name, value in html.entities.html5.items() if name.endswith(";")
     )
     rows = "\n".join(f'    HtmlEntity{{"{name}", "{cpp_bytes(value)}"}},' for name, value in entities)
-    OUTPUT.write_text(
+    return (
         "// SPDX-FileCopyrightText: 2026 The Tolvane developers\n"
         "// SPDX-License-Identifier: GPL-3.0-or-later\n"
         "\n"
@@ -40,9 +42,17 @@ def main():
         "// Sorted by name, byte by byte.\n"
         f"inline constexpr std::array<HtmlEntity, {len(entities)}> HTML_ENTITIES = {{\n"
         f"{rows}\n"
-        "};\n",
-        encoding="utf-8",
+        "};\n"
     )
+
+
+def main():
+    text = table()
+    if sys.argv[1:] == ["--check"]:
+        if OUTPUT.read_text(encoding="utf-8") != text:
+            sys.exit(f"{OUTPUT} differs from what {pathlib.Path(__file__).name} writes: run it again")
+        return
+    OUTPUT.write_text(text, encoding="utf-8")
 
 
 if __name__ == "__main__":
