@@ -150,6 +150,7 @@ private:
 
     // documents/editor_window_recent.cpp
     void _add_to_recent(const QString &path);
+    static void _refresh_every_recent_menu(); // the list changed: every window shows it anew
     void _refresh_recent_menu();
     void _open_recent(const QString &path);
     void _clear_recent();

@@ -31,12 +31,6 @@ QStringList existing_files(const QStringList &paths)
     return kept;
 }
 
-void rebuild_every_recent_menu(const QList<EditorWindow *> &windows, void (EditorWindow::*rebuild)())
-{
-    for (EditorWindow *window : windows)
-        (window->*rebuild)();
-}
-
 } // namespace
 
 void EditorWindow::_add_to_recent(const QString &path)
@@ -46,7 +40,13 @@ void EditorWindow::_add_to_recent(const QString &path)
         set_recent_files(settings, with_recent_path(recent_files(settings), absolute));
         return true;
     });
-    rebuild_every_recent_menu(_instances, &EditorWindow::_refresh_recent_menu);
+    _refresh_every_recent_menu();
+}
+
+void EditorWindow::_refresh_every_recent_menu()
+{
+    for (EditorWindow *window : std::as_const(_instances))
+        window->_refresh_recent_menu();
 }
 
 void EditorWindow::_refresh_recent_menu()
@@ -89,7 +89,7 @@ void EditorWindow::_open_recent(const QString &path)
             set_recent_files(settings, remaining);
             return true;
         });
-        rebuild_every_recent_menu(_instances, &EditorWindow::_refresh_recent_menu);
+        _refresh_every_recent_menu();
         return;
     }
     if (!_confirm_discard())
@@ -103,5 +103,5 @@ void EditorWindow::_clear_recent()
         set_recent_files(settings, {});
         return true;
     });
-    rebuild_every_recent_menu(_instances, &EditorWindow::_refresh_recent_menu);
+    _refresh_every_recent_menu();
 }
