@@ -5,7 +5,9 @@
 // benchmark document of the given size, the preview is scrolled to the middle of the document,
 // and one-character edits are typed there. For each edit it times, from the last key and from
 // the firing of the refresh timer, until the preview's pixels on the screen change; with the
-// renderer's processor time over the edits and, after the last, the memory of all processes.
+// refresh's time on the user-interface thread (wall and processor time), the renderer's
+// processor time over the first load and over each edit and, after the last, the memory of
+// all processes.
 // One JSON object per run, on standard output.
 #include "app/app_context.h"
 #include "app/editor_window.h"
@@ -35,8 +37,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -55,11 +59,23 @@ double now_ms()
     return wall_clock().nsecsElapsed() / 1e6;
 }
 
-// When the window's refresh timer (its single-shot 200 ms timer) last fired.
+// The processor time of the calling thread, in ms.
+double thread_cpu_ms()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+}
+
+// When the window's refresh timer (its single-shot 200 ms timer) last fired, and how long the
+// refresh took on the user-interface thread, until the window's `refreshed` signal: wall time
+// and the thread's processor time.
 class TimerWatch final : public QObject
 {
 public:
     double fired_ms = -1;
+    double refresh_wall_ms = -1;
+    double refresh_cpu_ms = -1;
 
     explicit TimerWatch(EditorWindow *window)
     {
@@ -67,15 +83,24 @@ public:
             if (timer->isSingleShot() && timer->interval() == 200)
                 timer->installEventFilter(this);
         }
+        connect(window, &EditorWindow::refreshed, this, [this] {
+            refresh_wall_ms = now_ms() - fired_ms;
+            refresh_cpu_ms = thread_cpu_ms() - _fired_cpu_ms;
+        });
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Timer)
+        if (event->type() == QEvent::Timer) {
             fired_ms = now_ms();
+            _fired_cpu_ms = thread_cpu_ms();
+        }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    double _fired_cpu_ms = 0;
 };
 
 // What the X server shows of the view.
@@ -162,8 +187,15 @@ QJsonObject measure(const AppContext &context, const QString &path, int edits)
     });
     QTimer::singleShot(300000, &loading, &QEventLoop::quit);
     loading.exec();
+    // The view may show a large page's top first and add the rest after the load; the page is
+    // whole once the body holds an element for each block (the documents hold no raw HTML).
+    const std::optional<HtmlBody> body = MarkdownConverter().convert(window->editing_area()->text());
+    const QString elements = u"document.body.childElementCount"_s;
+    (void)QTest::qWaitFor([&] { return evaluate(view, elements).toLongLong() >= body->blocks.size(); }, 300000);
+    const double whole_ms = now_ms();
     wait_for_quiet(view, 500, 120000);
     const double settled_ms = now_ms();
+    const double first_load_renderer_cpu_ms = cpu_ms(view->page()->renderProcessPid());
 
     // The marker in the middle of the text, shown in the middle of the preview.
     EditingArea *editor = window->editing_area();
@@ -191,6 +223,8 @@ QJsonObject measure(const AppContext &context, const QString &path, int edits)
     Statistics from_key;
     Statistics from_timer;
     Statistics renderer_cpu;
+    Statistics refresh_wall;
+    Statistics refresh_cpu;
     for (int edit = 0; edit < edits; ++edit) {
         const QImage before = screen_of(view);
         const double renderer_before = cpu_ms(renderer);
@@ -203,6 +237,8 @@ QJsonObject measure(const AppContext &context, const QString &path, int edits)
             break;
         from_key.add(painted_ms - key_ms);
         from_timer.add(painted_ms - timer.fired_ms);
+        refresh_wall.add(timer.refresh_wall_ms);
+        refresh_cpu.add(timer.refresh_cpu_ms);
         wait_for_quiet(view, 300, 300000);
         renderer_cpu.add(cpu_ms(renderer) - renderer_before);
     }
@@ -211,12 +247,16 @@ QJsonObject measure(const AppContext &context, const QString &path, int edits)
     result.insert(u"edits"_s, qint64(from_key.samples.size()));
     result.insert(u"top_shown_ms"_s, top_ms);
     result.insert(u"first_load_ms"_s, loaded_ms);
+    result.insert(u"first_whole_ms"_s, whole_ms);
     result.insert(u"first_settled_ms"_s, settled_ms);
     result.insert(u"key_to_paint_median_ms"_s, from_key.median());
     result.insert(u"key_to_paint_max_ms"_s, from_key.max());
     result.insert(u"timer_to_paint_median_ms"_s, from_timer.median());
     result.insert(u"timer_to_paint_max_ms"_s, from_timer.max());
     result.insert(u"renderer_cpu_per_edit_median_ms"_s, renderer_cpu.median());
+    result.insert(u"refresh_wall_median_ms"_s, refresh_wall.median());
+    result.insert(u"refresh_cpu_median_ms"_s, refresh_cpu.median());
+    result.insert(u"first_load_renderer_cpu_ms"_s, first_load_renderer_cpu_ms);
     QJsonArray samples;
     for (const double sample : from_timer.samples)
         samples.append(sample);
