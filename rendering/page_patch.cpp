@@ -33,6 +33,21 @@ bool has_raw_html(const PreviewPage &page, qsizetype count)
                        [](const BodyBlock &block) { return block.raw_html; });
 }
 
+// How many blocks from `first` on fit in `bytes`: at least one, unless none is left.
+qsizetype blocks_within(const PreviewPage &page, qsizetype first, qsizetype bytes)
+{
+    const qsizetype limit = block_start(page, first) - page.body_start + bytes;
+    const auto end = std::upper_bound(page.blocks.cbegin() + first, page.blocks.cend(), limit,
+                                      [](qsizetype limit, const BodyBlock &block) { return limit < block.end; });
+    return std::max<qsizetype>(end - page.blocks.cbegin() - first, std::min<qsizetype>(1, page.blocks.size() - first));
+}
+
+// A piece after the first `shown` blocks holds at most as many bytes as they do.
+qsizetype piece_bytes(const PreviewPage &page, qsizetype shown)
+{
+    return std::max(PAGE_TOP_BYTES, block_start(page, shown) - page.body_start);
+}
+
 } // namespace
 
 BlockRun changed_blocks(const PreviewPage &old_page, const PreviewPage &new_page)
@@ -71,6 +86,30 @@ std::optional<BlockPatch> plan_block_patch(const PreviewPage &old_page, const Pr
         patch.elements_after = new_page.blocks.size();
     }
     return patch;
+}
+
+qsizetype page_top_blocks(const PreviewPage &page)
+{
+    const qsizetype count = page.blocks.size();
+    if (count == 0 || page.blocks.last().end <= PAGE_IN_PIECES_BYTES || has_raw_html(page, count))
+        return 0;
+    return blocks_within(page, 0, PAGE_TOP_BYTES);
+}
+
+PreviewPage first_blocks(const PreviewPage &page, qsizetype count)
+{
+    constexpr QByteArrayView tail = "</body></html>";
+    const QByteArrayView top = QByteArrayView(page.html).first(block_start(page, count));
+    QByteArray html;
+    html.reserve(top.size() + tail.size());
+    html.append(top).append(tail);
+    return {html, page.body_start, page.blocks.first(count)};
+}
+
+BlockPatch next_piece(const PreviewPage &page, qsizetype shown)
+{
+    const qsizetype count = blocks_within(page, shown, piece_bytes(page, shown));
+    return {{shown, 0, count}, run_html(page, shown, count), shown, shown + count};
 }
 
 // The elements of the run are those from `first` on; the line break after each block goes

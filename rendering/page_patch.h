@@ -43,6 +43,23 @@ struct BlockPatch {
 // block parsed on its own would not give what the whole page gives.
 std::optional<BlockPatch> plan_block_patch(const PreviewPage &old_page, const PreviewPage &new_page);
 
+// A large page loads in pieces, so that its top shows at once and the whole is laid out in far
+// less time than the browser engine takes to load it in one go: the page's top blocks are served
+// as a page of their own (`page_top_blocks`), and the rest is added after the load, a piece at a
+// time (`next_piece`). Each piece holds about as much as the view already does: adding one costs
+// the engine time in proportion to the page it joins, and doubling keeps the pieces few. Only
+// pages without raw HTML: in them, every block parses on its own as it does in the whole page.
+constexpr qsizetype PAGE_TOP_BYTES = 64 * 1024;
+constexpr qsizetype PAGE_IN_PIECES_BYTES = 512 * 1024; // the size of body from which a page does
+
+// How many blocks the top of a page holds when it loads in pieces, or 0 when it loads whole.
+qsizetype page_top_blocks(const PreviewPage &page);
+// The first `count` blocks of a page, as a complete page of their own.
+PreviewPage first_blocks(const PreviewPage &page, qsizetype count);
+// The patch that appends the next blocks of a page to a view that holds its first `shown`
+// blocks: as many as fit in as many bytes as those, or in PAGE_TOP_BYTES, and at least one.
+BlockPatch next_piece(const PreviewPage &page, qsizetype shown);
+
 // A script that applies the patch to the page's document and gives the number of body
 // elements before and after, as an array of two numbers (for BlockPatch::matches). It keeps
 // the scroll position, and it parses the new HTML in a template, where scripts never run.

@@ -4,6 +4,7 @@
 #include "preview_scheme.h"
 
 #include "rendering/document_images.h"
+#include "rendering/page_patch.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +103,16 @@ PreviewPage PreviewScheme::served(const QString &view_id) const
     return _views.value(view_id).served;
 }
 
+qsizetype PreviewScheme::served_blocks(const QString &view_id) const
+{
+    return _views.value(view_id).served_blocks;
+}
+
+void PreviewScheme::serve_top_next(const QString &view_id)
+{
+    _views[view_id].top_next = true;
+}
+
 void PreviewScheme::set_image_folder(const QString &view_id, const QString &folder)
 {
     _views[view_id].image_folder = folder;
@@ -134,8 +147,10 @@ void PreviewScheme::requestStarted(QWebEngineUrlRequestJob *job)
         return;
     }
     view->served = view->page;
+    const qsizetype top = std::exchange(view->top_next, false) ? page_top_blocks(view->page) : 0;
+    view->served_blocks = top > 0 ? top : view->page.blocks.size();
     auto *body = new QBuffer(job);
-    body->setData(view->served.html);
+    body->setData(top > 0 ? first_blocks(view->page, top).html : view->served.html);
     body->open(QIODevice::ReadOnly);
     job->reply("text/html;charset=utf-8", body);
 }

@@ -39,6 +39,11 @@ public:
     // The page that the last request for the view's URL was answered with: the one a load of
     // it that has finished shows.
     PreviewPage served(const QString &view_id) const;
+    // How many blocks of that page the answer held: all of them, or those of its top.
+    qsizetype served_blocks(const QString &view_id) const;
+    // The next request for the view's page is answered with the page's top alone where the
+    // page loads in pieces (page_top_blocks); the view then adds the rest.
+    void serve_top_next(const QString &view_id);
     // The folder whose images the view's pages show; empty for none. Each image is read
     // when the page asks for it, so a changed file shows with the next page.
     void set_image_folder(const QString &view_id, const QString &folder);
@@ -60,6 +65,8 @@ private:
     struct View {
         PreviewPage page;
         PreviewPage served;
+        qsizetype served_blocks = 0;
+        bool top_next = false;
         QString image_folder;
         QHash<QString, QDateTime> images; // served, with the time each was last modified
     };

@@ -17,6 +17,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 
+#include <functional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -66,6 +67,12 @@ QString hangul_face()
     return QFontDatabase::families(QFontDatabase::Korean).value(0);
 }
 
+bool patched_as_planned(const QVariant &result, const BlockPatch &patch)
+{
+    const QVariantList elements = result.toList();
+    return elements.size() == 2 && patch.matches(elements[0].toLongLong(), elements[1].toLongLong());
+}
+
 QString view_id(const QObject *view)
 {
     return u"view-"_s + QString::number(reinterpret_cast<quintptr>(view), 16);
@@ -110,6 +117,11 @@ void WebPreview::show_page(const PreviewPage &page)
 
 void WebPreview::bring_up_to_date()
 {
+    // The pieces of a page come first; a newer page is patched in once the view holds it whole.
+    if (_pieces) {
+        run_patch(next_piece(_pieces->page, _pieces->shown), &WebPreview::on_piece_added);
+        return;
+    }
     if (!_waiting)
         return;
     PreviewPage page = *std::exchange(_waiting, std::nullopt);
@@ -125,22 +137,30 @@ void WebPreview::bring_up_to_date()
 
 void WebPreview::apply(const BlockPatch &patch, PreviewPage page)
 {
+    _patching = std::move(page);
+    run_patch(patch, &WebPreview::on_patched);
+}
+
+void WebPreview::run_patch(const BlockPatch &patch, void (WebPreview::*done)(const QVariant &, const BlockPatch &))
+{
     _work = Work::Patching;
     const quint64 number = ++_work_number;
-    const QString script = block_patch_script(patch);
-    _patching = std::move(page);
-    // The application's own world runs while the page's scripts are off.
-    QWebEngineView::page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                                          [view = QPointer(this), number, patch](const QVariant &result) {
-                                              if (view && view->_work_number == number)
-                                                  view->on_patched(result, patch);
-                                          });
+    // The application's own world runs while the page's scripts are off. The answer is taken
+    // from the event loop: a page answers the scripts still running as it is destroyed, with
+    // its view, and then nothing is to come of them.
+    const auto answer = [this, number, patch, done](const QVariant &result) {
+        if (_work_number == number)
+            (this->*done)(result, patch);
+    };
+    page()->runJavaScript(block_patch_script(patch), QWebEngineScript::ApplicationWorld,
+                          [view = QPointer(this), answer](const QVariant &result) {
+                              QMetaObject::invokeMethod(view, std::bind(answer, result), Qt::QueuedConnection);
+                          });
 }
 
 void WebPreview::on_patched(const QVariant &result, const BlockPatch &patch)
 {
-    const QVariantList elements = result.toList();
-    if (elements.size() != 2 || !patch.matches(elements[0].toLongLong(), elements[1].toLongLong())) {
+    if (!patched_as_planned(result, patch)) {
         reload();
         return;
     }
@@ -149,24 +169,41 @@ void WebPreview::on_patched(const QVariant &result, const BlockPatch &patch)
     bring_up_to_date();
 }
 
+void WebPreview::on_piece_added(const QVariant &result, const BlockPatch &piece)
+{
+    if (!patched_as_planned(result, piece)) {
+        reload();
+        return;
+    }
+    _pieces->shown += piece.run.added;
+    if (_pieces->shown == _pieces->page.blocks.size())
+        _shown = std::exchange(_pieces, std::nullopt)->page;
+    _work = Work::None;
+    bring_up_to_date();
+}
+
 // Each page of a view has the same URL, and loading it again is a reload, which puts the page
 // back at the reader's scroll position as soon as the new layout reaches it; a long page never
 // shows its top in between. The reload bypasses the cache, so that the images beside the
 // document are read afresh. The page served is the newest; pages given while it loads are
-// patched in once it has loaded.
+// patched in once it has loaded. The first load of a large page serves its top alone and adds
+// the rest in pieces; a reload loads it whole, which keeps the reader's place.
 void WebPreview::reload()
 {
     _work = Work::Loading;
     ++_work_number;
     _shown.reset();
+    _pieces.reset();
     _waiting.reset();
     _patching = {};
     _scheme->forget_images(_id);
     const QUrl url = PreviewScheme::url(_id);
-    if (this->url() == url)
+    if (this->url() == url) {
         page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
-    else
+    } else {
+        _scheme->serve_top_next(_id);
         setUrl(url);
+    }
 }
 
 // Also a load the browser engine starts by itself: until it ends, what the document holds is
@@ -178,6 +215,7 @@ void WebPreview::on_load_started()
     _work = Work::Loading;
     ++_work_number;
     _shown.reset();
+    _pieces.reset();
 }
 
 void WebPreview::on_load_finished(bool loaded)
@@ -186,8 +224,18 @@ void WebPreview::on_load_finished(bool loaded)
         return;
     _work = Work::None;
     if (loaded)
-        _shown = _scheme->served(_id);
+        take_served_page();
     bring_up_to_date();
+}
+
+void WebPreview::take_served_page()
+{
+    PreviewPage served = _scheme->served(_id);
+    const qsizetype blocks = _scheme->served_blocks(_id);
+    if (blocks < served.blocks.size())
+        _pieces = PiecesLoad{std::move(served), blocks};
+    else
+        _shown = std::move(served);
 }
 
 void WebPreview::set_document_folder(const QString &folder)

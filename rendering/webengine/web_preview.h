@@ -39,10 +39,13 @@ private:
 
     void bring_up_to_date();
     void apply(const BlockPatch &patch, PreviewPage page);
+    void run_patch(const BlockPatch &patch, void (WebPreview::*done)(const QVariant &, const BlockPatch &));
     void reload();
     void on_load_started();
     void on_load_finished(bool loaded);
+    void take_served_page();
     void on_patched(const QVariant &result, const BlockPatch &patch);
+    void on_piece_added(const QVariant &result, const BlockPatch &piece);
     void on_renderer_gone();
 
     PreviewScheme *_scheme;
@@ -52,6 +55,13 @@ private:
     std::optional<PreviewPage> _shown; // what the page's document holds, when known
     std::optional<PreviewPage> _waiting;
     PreviewPage _patching; // the page the running patch brings
+    // A large page whose top the view shows while it adds the rest in pieces, and how many of
+    // its blocks the view holds; pages given meanwhile wait until it is whole.
+    struct PiecesLoad {
+        PreviewPage page;
+        qsizetype shown = 0;
+    };
+    std::optional<PiecesLoad> _pieces;
     // Numbers each load and patch, so that the result of one given up is not taken for another.
     quint64 _work_number = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "rendering/html_body.h"
 #include "rendering/html_view_module.h"
+#include "rendering/markdown.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -20,6 +21,7 @@ namespace {
 
 const QString INNER_HTML = u"document.body.innerHTML"_s;
 const QString SCROLLED = u"window.scrollY"_s;
+const QString ELEMENTS = u"document.body.childElementCount"_s;
 constexpr int SCROLL_OFFSET = 700;
 
 // Headings, lists, a table and enough paragraphs to scroll; no raw HTML.
@@ -30,6 +32,15 @@ QString base_document()
     for (int i = 0; i < 60; ++i)
         text += u"문단 %1: 한글과 English가 섞인 *글*.\n\n"_s.arg(i);
     return text + u"마지막 문단"_s;
+}
+
+// Large enough that its first load serves its top alone and adds the rest in two pieces or more.
+QString large_document()
+{
+    QString text = u"# 긴 문서\n\n"_s;
+    for (int i = 0; i < 12000; ++i)
+        text += u"문단 %1: 한글과 English가 섞인 *글*.\n\n"_s.arg(i);
+    return text;
 }
 
 QString with_raw_block(QString text)
@@ -163,6 +174,18 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(qAbs(evaluate(view, SCROLLED).toDouble() - SCROLL_OFFSET) <= 1.0, 10000);
     }
 
+    // A window closed while its view adds the pieces of a page goes at once and quietly: the
+    // page answers the script still running as it is destroyed.
+    void a_window_closes_while_the_pieces_come()
+    {
+        auto *window = new EditorWindow(context);
+        QSignalSpy loaded(view_of(window), &QWebEngineView::loadFinished);
+        replace_text(window, large_document());
+        QVERIFY(loaded.wait(120000));
+        delete window;
+        QTest::qWait(100);
+    }
+
     // The HTML of a patched block is parsed where scripts never run and nothing leaves the
     // page; the blocks are marked as Markdown's own, so that the view patches them.
     void patched_blocks_stay_inert()
@@ -188,6 +211,30 @@ private Q_SLOTS:
         QVERIFY(loads.isEmpty());
         QVERIFY(view->title() != u"ran"_s);
         QCOMPARE(server.connections, 0);
+    }
+
+    // The first load of a large page shows its top as soon as that has loaded and adds the
+    // rest after it; the view ends holding what a whole load gives, with an edit made meanwhile.
+    void a_large_first_load_shows_its_top_first()
+    {
+        const QString text = large_document();
+        const QString edited = QString(text).replace(u"문단 9000:"_s, u"문단 9000 고침:"_s);
+        auto *window = new EditorWindow(context);
+        QWebEngineView *view = view_of(window);
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        replace_text(window, text);
+        QVERIFY(loaded.wait(120000));
+        const qsizetype blocks = MarkdownConverter().convert(text)->blocks.size();
+        QVERIFY(evaluate(view, ELEMENTS).toLongLong() < blocks);
+        replace_text(window, edited);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, INNER_HTML).toString().contains(u"문단 9000 고침:"_s), 120000);
+        QCOMPARE(evaluate(view, ELEMENTS).toLongLong(), blocks);
+        const QString pieced = evaluate(view, INNER_HTML).toString();
+
+        QSignalSpy reloaded(view, &QWebEngineView::loadFinished);
+        view->triggerPageAction(QWebEnginePage::Reload); // a reload serves the page whole
+        QVERIFY(reloaded.wait(120000));
+        QCOMPARE(evaluate(view, INNER_HTML).toString(), pieced);
     }
 
     // Whenever the renderer dies, the view ends showing the whole of the newest page.
