@@ -15,6 +15,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 #include <functional>
@@ -67,6 +68,25 @@ QString hangul_face()
     return QFontDatabase::families(QFontDatabase::Korean).value(0);
 }
 
+// Each top-level block of the page paints as a layer of its own: a stacking context, which
+// looks the same for a page without blending or stacked positions. A patched block then
+// repaints alone, where the engine would otherwise paint every block of the page again on
+// each change (about 0.4 s at 10 MB). The rule lives in the view, the page stays as it is.
+QWebEngineScript block_layers_script()
+{
+    QWebEngineScript script;
+    script.setName(u"block-layers"_s);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(uR"js(
+const sheet = new CSSStyleSheet();
+sheet.replaceSync('body > * { isolation: isolate; }');
+document.adoptedStyleSheets = [sheet];
+)js"_s);
+    return script;
+}
+
 bool patched_as_planned(const QVariant &result, const BlockPatch &patch)
 {
     const QVariantList elements = result.toList();
@@ -95,6 +115,7 @@ WebPreview::WebPreview(PreviewScheme *scheme, QWidget *parent)
     settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     if (const QString face = hangul_face(); !face.isEmpty())
         settings->setFontFamily(QWebEngineSettings::SansSerifFont, face);
+    page->scripts().insert(block_layers_script());
     setPage(page);
     connect(page, &QWebEnginePage::loadStarted, this, &WebPreview::on_load_started);
     connect(page, &QWebEnginePage::loadFinished, this, &WebPreview::on_load_finished);

@@ -9,6 +9,7 @@
 #include "rendering/markdown.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -184,6 +185,49 @@ private Q_SLOTS:
         QVERIFY(loaded.wait(120000));
         delete window;
         QTest::qWait(100);
+    }
+
+    void a_patched_page_paints_as_a_fresh_load_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("a block on screen") << u"문단 20:"_s << u"문단 20 고침:"_s;
+        QTest::newRow("a block above, split in two") << u"문단 2: 한글과"_s << u"문단 2:\n\n한글과"_s;
+    }
+
+    // The screen after a patch shows what a fresh load of the same page shows at the same
+    // scroll offset, to the pixel.
+    void a_patched_page_paints_as_a_fresh_load()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        const QString before = base_document();
+        const QString after = QString(before).replace(from, to);
+        const auto shown_at_offset = [](EditorWindow *window) {
+            window->show();
+            QWebEngineView *view = view_of(window);
+            run_in_page(view, u"window.scrollTo(0, %1);"_s.arg(SCROLL_OFFSET));
+            QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, SCROLLED).toInt(), SCROLL_OFFSET, 10000);
+        };
+        EditorWindow *fresh = open_loaded(after);
+        QVERIFY(fresh);
+        shown_at_offset(fresh);
+        EditorWindow *patched = open_loaded(before);
+        QVERIFY(patched);
+        shown_at_offset(patched);
+        QSignalSpy loads(view_of(patched), &QWebEngineView::loadStarted);
+        replace_text(patched, after);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view_of(patched), INNER_HTML).toString().contains(to.section(u'\n', -1)), 10000);
+        QVERIFY(loads.isEmpty());
+        QCOMPARE(evaluate(view_of(patched), SCROLLED).toInt(), SCROLL_OFFSET);
+        const QImage expected = view_of(fresh)->grab().toImage();
+        QVERIFY(!expected.isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(view_of(patched)->grab().toImage(), expected, 10000);
+        // The view paints each block as a layer of its own; without that, the page looks the same.
+        run_in_page(view_of(fresh), u"document.adoptedStyleSheets = [];"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view_of(fresh), u"document.adoptedStyleSheets.length"_s).toInt() == 0, 10000);
+        QTest::qWait(300);
+        QCOMPARE(view_of(fresh)->grab().toImage(), expected);
     }
 
     // The HTML of a patched block is parsed where scripts never run and nothing leaves the
