@@ -39,13 +39,16 @@ void EditorWindow::_update_preview_now()
     // Colouring and conversion both take the whole text; taking it costs milliseconds in a
     // long document, so the refresh takes it once for both.
     const QString text = editor->text();
-    _apply_highlight(text);
+    // The page goes first: the HTML view lays it out in processes of its own while the
+    // colouring runs here.
     const std::optional<HtmlBody> body = _render_html_body(text);
-    if (!body)
-        return; // the previous preview stays
-    preview->set_document_folder(current_file ? QFileInfo(*current_file).absolutePath() : QString());
-    preview->show_page(build_preview_page(*body));
-    Q_EMIT refreshed();
+    if (body) {
+        preview->set_document_folder(current_file ? QFileInfo(*current_file).absolutePath() : QString());
+        preview->show_page(build_preview_page(*body));
+    }
+    _apply_highlight(text);
+    if (body)
+        Q_EMIT refreshed(); // else the previous preview stays
 }
 
 std::optional<HtmlBody> EditorWindow::_render_html_body(QStringView text) const
