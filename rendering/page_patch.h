@@ -50,7 +50,10 @@ std::optional<BlockPatch> plan_block_patch(const PreviewPage &old_page, const Pr
 // the engine time in proportion to the page it joins, and doubling keeps the pieces few. Only
 // pages without raw HTML: in them, every block parses on its own as it does in the whole page.
 constexpr qsizetype PAGE_TOP_BYTES = 64 * 1024;
-constexpr qsizetype PAGE_IN_PIECES_BYTES = 512 * 1024; // the size of body from which a page does
+// The size of body from which a page loads in pieces: below it, here, the engine's own load
+// lays the page out sooner (2 MB of Markdown, 2.6 MB of body: 7.1 s whole, 8.5 s in pieces;
+// 4 MB of Markdown: 16 s whole, 12 s in pieces).
+constexpr qsizetype PAGE_IN_PIECES_BYTES = 4 * 1024 * 1024;
 
 // How many blocks the top of a page holds when it loads in pieces, or 0 when it loads whole.
 qsizetype page_top_blocks(const PreviewPage &page);

@@ -120,16 +120,16 @@ private Q_SLOTS:
         QTest::addColumn<QList<qsizetype>>("sizes"); // of the paragraphs, in letters
         QTest::addColumn<qsizetype>("raw");         // the block of raw HTML, or -1
         QTest::addColumn<bool>("in_pieces");
-        const QList<qsizetype> megabyte(1000, 1000);
-        QList<qsizetype> large_block = megabyte;
-        large_block[500] = 600 * 1000; // more than the 500 blocks before it
+        const QList<qsizetype> large(5000, 1000);
+        QList<qsizetype> large_block = large;
+        large_block[2500] = 3'000'000; // more than the 2,500 blocks before it
         QTest::newRow("a small page loads whole") << QList<qsizetype>(PAGE_IN_PIECES_BYTES / 1010, 1000)
                                                   << qsizetype(-1) << false;
-        QTest::newRow("a large page") << megabyte << qsizetype(-1) << true;
+        QTest::newRow("a large page") << large << qsizetype(-1) << true;
         QTest::newRow("a block larger than a piece") << large_block << qsizetype(-1) << true;
         QTest::newRow("a first block larger than the top")
-            << QList<qsizetype>{PAGE_TOP_BYTES * 2} + megabyte << qsizetype(-1) << true;
-        QTest::newRow("raw HTML anywhere loads whole") << megabyte << qsizetype(999) << false;
+            << QList<qsizetype>{PAGE_TOP_BYTES * 2} + large << qsizetype(-1) << true;
+        QTest::newRow("raw HTML anywhere loads whole") << large << qsizetype(4999) << false;
     }
 
     // The top and the pieces after it give the whole body, in order, each as large as fits in

@@ -204,8 +204,7 @@ private Q_SLOTS:
         QWebEngineView *view = show_document(text);
         QVERIFY(view);
         QVERIFY(build_preview_page(render_markdown(text).toUtf8()).size() > 2'200'000);
-        // The view shows the page's top first and adds the rest after it.
-        QTRY_VERIFY_WITH_TIMEOUT(page_text(view).trimmed().endsWith(u"마지막 문단"_s), 60000);
+        QVERIFY(page_text(view).trimmed().endsWith(u"마지막 문단"_s));
     }
 
     void scripts_do_not_run_data()

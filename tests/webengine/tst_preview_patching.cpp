@@ -39,7 +39,7 @@ QString base_document()
 QString large_document()
 {
     QString text = u"# 긴 문서\n\n"_s;
-    for (int i = 0; i < 12000; ++i)
+    for (int i = 0; i < 70000; ++i)
         text += u"문단 %1: 한글과 English가 섞인 *글*.\n\n"_s.arg(i);
     return text;
 }
@@ -262,7 +262,7 @@ private Q_SLOTS:
     void a_large_first_load_shows_its_top_first()
     {
         const QString text = large_document();
-        const QString edited = QString(text).replace(u"문단 9000:"_s, u"문단 9000 고침:"_s);
+        const QString edited = QString(text).replace(u"문단 50000:"_s, u"문단 50000 고침:"_s);
         auto *window = new EditorWindow(context);
         QWebEngineView *view = view_of(window);
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
@@ -271,7 +271,7 @@ private Q_SLOTS:
         const qsizetype blocks = MarkdownConverter().convert(text)->blocks.size();
         QVERIFY(evaluate(view, ELEMENTS).toLongLong() < blocks);
         replace_text(window, edited);
-        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, INNER_HTML).toString().contains(u"문단 9000 고침:"_s), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, INNER_HTML).toString().contains(u"문단 50000 고침:"_s), 120000);
         QCOMPARE(evaluate(view, ELEMENTS).toLongLong(), blocks);
         const QString pieced = evaluate(view, INNER_HTML).toString();
 
