@@ -39,6 +39,19 @@ bool opens_filtered_tag(QStringView html, qsizetype at)
     return false;
 }
 
+// Lines as md4c counts them: CR LF, CR and LF each end one.
+int line_count(QStringView text)
+{
+    int lines = 1;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n')
+            ++at;
+        if (text[at] == u'\r' || text[at] == u'\n')
+            ++lines;
+    }
+    return lines;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -59,5 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(!html->contains(QChar(0)), "no NUL character reaches the page");
     for (qsizetype at = html->indexOf(u'<'); at >= 0; at = html->indexOf(u'<', at + 1))
         require(!opens_filtered_tag(*html, at), "no filtered tag is left in the page");
+    const std::optional<HtmlBody> body = convert_markdown_to_utf8(text);
+    require(body.has_value(), "every text converts with its blocks");
+    // Only a block without text, squeezed out by a fence left open above it, shares a line.
+    BodyBlock previous{0, false, 0, -1};
+    for (const BodyBlock &block : body->blocks) {
+        require(block.first_line <= block.last_line, "each block has lines");
+        require(block.first_line > previous.last_line
+                    || (block.first_line == previous.last_line && block.last_line == block.first_line),
+                "the blocks' lines follow the order of the text");
+        previous = block;
+    }
+    require(previous.last_line < line_count(text), "no block reaches past the text's last line");
     return 0;
 }

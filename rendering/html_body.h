@@ -14,6 +14,10 @@ struct BodyBlock {
     // Holds HTML written in the document itself. Parsed on its own, such a block may give
     // other elements than in the whole page (an unclosed tag reaches into the blocks after it).
     bool raw_html = false;
+    // The lines of the text the block was written on, counted from 0: its first and its last,
+    // blank lines around it left out.
+    int first_line = 0;
+    int last_line = 0;
 
     friend bool operator==(const BodyBlock &, const BodyBlock &) = default;
 };

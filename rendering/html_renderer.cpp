@@ -3,6 +3,7 @@
 
 #include "rendering/html_renderer.h"
 
+#include "rendering/block_lines.h"
 #include "rendering/html_entities.h"
 #include "rendering/raw_html_filter.h"
 #include "rendering/table_ends.h"
@@ -356,7 +357,7 @@ public:
     static bool render(MdParseFunction parse, std::string_view markdown, HtmlBody &body);
 
 private:
-    HtmlRenderer(HtmlBody &body, std::size_t markdown_size);
+    HtmlRenderer(HtmlBody &body, std::string_view markdown);
 
     void enter_block(MD_BLOCKTYPE type, const void *detail);
     void leave_block(MD_BLOCKTYPE type, const void *detail);
@@ -386,6 +387,10 @@ private:
     }
     void write_raw_html();
     void end_top_level_block();
+    bool note_text(const char *text, std::size_t size);
+    void note_code_block(const MD_BLOCK_CODE_DETAIL &code);
+    void note_leaf_end(MD_BLOCKTYPE type, const void *detail);
+    void note_table_row();
 
     HtmlOutput html;
     QList<BodyBlock> &blocks;
@@ -402,6 +407,14 @@ private:
     std::size_t heading_content_start = std::string::npos;
     std::size_t plain_text_start = std::string::npos;
     std::size_t plain_text_end = std::string::npos;
+    // Where the text of each top-level block lies in what md4c reads; md4c hands over pointers
+    // into it for all text but the line breaks and indents it makes up itself.
+    std::string_view markdown;
+    std::vector<BlockText> block_texts;
+    // In a table: its lines, and the line of the row being written (the header's is 0, the
+    // delimiter row's 1); -1 outside one.
+    int table_lines = 0;
+    int table_row_line = -1;
 };
 
 bool HtmlRenderer::render(MdParseFunction parse, std::string_view markdown, HtmlBody &body)
@@ -413,12 +426,13 @@ bool HtmlRenderer::render(MdParseFunction parse, std::string_view markdown, Html
     }
     if (markdown.size() > std::numeric_limits<MD_SIZE>::max())
         return false;
+    const std::string_view writer_text = markdown; // its lines are the writer's, NUL or not
     const std::optional<TablesEnded> tables_ended = end_tables_as_github_does(parse, markdown);
     if (tables_ended)
         markdown = tables_ended->text;
     if (markdown.size() > std::numeric_limits<MD_SIZE>::max())
         return false;
-    HtmlRenderer renderer(body, markdown.size());
+    HtmlRenderer renderer(body, markdown);
     MD_PARSER parser{};
     parser.flags = MARKDOWN_FLAGS;
     parser.enter_block = [](MD_BLOCKTYPE type, void *detail, void *self) {
@@ -439,14 +453,19 @@ bool HtmlRenderer::render(MdParseFunction parse, std::string_view markdown, Html
     const bool parsed =
         parse(markdown.data(), static_cast<MD_SIZE>(markdown.size()), &parser, &renderer) == 0;
     renderer.html.finish();
+    if (parsed) {
+        place_blocks_in_lines(writer_text, tables_ended ? tables_ended->inserted : std::vector<InsertedLine>(),
+                              renderer.block_texts, body.blocks);
+    }
     return parsed;
 }
 
 // A buffer used before keeps its memory: warm pages cost far less than the page faults of a
 // fresh one of several megabytes.
-HtmlRenderer::HtmlRenderer(HtmlBody &body, std::size_t markdown_size)
-    : html(body.html, 2 * markdown_size)
+HtmlRenderer::HtmlRenderer(HtmlBody &body, std::string_view markdown)
+    : html(body.html, 2 * markdown.size())
     , blocks(body.blocks)
+    , markdown(markdown)
 {
     blocks.clear();
 }
@@ -456,7 +475,8 @@ void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
     flush_raw_html();
     trim_line_end();
     start_line();
-    ++block_depth;
+    if (++block_depth == 2)
+        block_texts.emplace_back();
     switch (type) {
     case MD_BLOCK_DOC:
     case MD_BLOCK_HTML:
@@ -481,12 +501,15 @@ void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
         heading_content_start = html.size();
         break;
     case MD_BLOCK_CODE:
+        note_code_block(*static_cast<const MD_BLOCK_CODE_DETAIL *>(detail));
         open_code_block(*static_cast<const MD_BLOCK_CODE_DETAIL *>(detail));
         break;
     case MD_BLOCK_P:
         html += "<p>";
         break;
     case MD_BLOCK_TABLE:
+        table_lines = int(static_cast<const MD_BLOCK_TABLE_DETAIL *>(detail)->head_row_count
+                          + 1 + static_cast<const MD_BLOCK_TABLE_DETAIL *>(detail)->body_row_count);
         html += "<table>\n";
         break;
     case MD_BLOCK_THEAD:
@@ -496,6 +519,7 @@ void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
         html += "<tbody>\n";
         break;
     case MD_BLOCK_TR:
+        note_table_row();
         html += "<tr>\n";
         break;
     case MD_BLOCK_TH:
@@ -561,6 +585,7 @@ void HtmlRenderer::leave_block(MD_BLOCKTYPE type, const void *detail)
         html += "</td>\n";
         break;
     }
+    note_leaf_end(type, detail);
     if (--block_depth == 1)
         end_top_level_block();
 }
@@ -628,6 +653,7 @@ void HtmlRenderer::leave_span(MD_SPANTYPE type, const void *detail)
 
 void HtmlRenderer::text(MD_TEXTTYPE type, std::string_view text)
 {
+    note_text(text.data(), text.size());
     if (type == MD_TEXT_HTML && image_depth == 0) {
         raw_html += text;
         block_has_raw_html = true;
@@ -812,6 +838,68 @@ void HtmlRenderer::end_top_level_block()
 {
     blocks.append({qsizetype(html.size()), block_has_raw_html});
     block_has_raw_html = false;
+}
+
+// Whether the text lies in what md4c reads; if so, it counts for the lines of the block.
+bool HtmlRenderer::note_text(const char *text, std::size_t size)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(text);
+    const auto begin = reinterpret_cast<std::uintptr_t>(markdown.data());
+    if (size == 0 || block_texts.empty() || at < begin || at - begin >= markdown.size())
+        return false;
+    BlockText &block = block_texts.back();
+    const std::size_t offset = at - begin;
+    if (block.first == BlockText::NONE) {
+        block.first = offset;
+        block.lines_before_first = std::max(table_row_line, 0);
+    }
+    block.last = std::max(block.last == BlockText::NONE ? 0 : block.last, offset + size - 1);
+    if (table_row_line >= 0)
+        block.lines_after_last = table_lines - 1 - table_row_line;
+    return true;
+}
+
+// The info string, when there is one, stands on the opening fence's line.
+void HtmlRenderer::note_code_block(const MD_BLOCK_CODE_DETAIL &code)
+{
+    if (code.fence_char == 0 || block_texts.empty())
+        return;
+    const bool first_text = block_texts.back().first == BlockText::NONE;
+    if (!note_text(code.info.text, code.info.size) && first_text)
+        block_texts.back().opens_with_fence = true;
+}
+
+void HtmlRenderer::note_table_row()
+{
+    table_row_line = table_row_line < 0 ? 0 : table_row_line == 0 ? 2 : table_row_line + 1;
+}
+
+// The last leaf block of a top-level block decides how it ends.
+void HtmlRenderer::note_leaf_end(MD_BLOCKTYPE type, const void *detail)
+{
+    if (block_texts.empty() || block_depth < 2)
+        return;
+    BlockText &block = block_texts.back();
+    switch (type) {
+    case MD_BLOCK_P:
+    case MD_BLOCK_HTML:
+    case MD_BLOCK_HR:
+        block.closing = BlockText::Closing::AtText;
+        break;
+    case MD_BLOCK_CODE:
+        block.fence = static_cast<const MD_BLOCK_CODE_DETAIL *>(detail)->fence_char;
+        block.closing = block.fence != 0 ? BlockText::Closing::Fence : BlockText::Closing::AtText;
+        break;
+    case MD_BLOCK_H:
+        block.closing = BlockText::Closing::Heading;
+        break;
+    case MD_BLOCK_TABLE:
+        block.closing = BlockText::Closing::TableRows;
+        table_row_line = -1;
+        break;
+    default: // containers and the parts of a table
+        break;
+    }
 }
 
 } // namespace

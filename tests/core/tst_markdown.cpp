@@ -64,6 +64,8 @@ private Q_SLOTS:
     void parser_failure_gives_nothing();
     void top_level_blocks_data();
     void top_level_blocks();
+    void block_lines_data();
+    void block_lines();
 };
 
 void TestMarkdown::initTestCase()
@@ -457,7 +459,7 @@ void TestMarkdown::held_fragments_stay_as_they_were()
     QVERIFY(heading && paragraph);
     QCOMPARE(heading->html, QByteArray("<h1>하나</h1>\n"));
     QCOMPARE(paragraph->html, QByteArray("<p>둘째 <em>문단</em></p>\n<p>셋째</p>\n"));
-    const QList<BodyBlock> paragraph_blocks = {{30, false}, {44, false}};
+    const QList<BodyBlock> paragraph_blocks = {{30, false, 0, 0}, {44, false, 2, 2}};
     QCOMPARE(paragraph->blocks, paragraph_blocks);
 
     constexpr qsizetype BRACKETS = 100'000;
@@ -525,6 +527,62 @@ void TestMarkdown::top_level_blocks()
     }
     QCOMPARE(cut, blocks);
     QCOMPARE(start, body->html.size());
+}
+
+void TestMarkdown::block_lines_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QString>("lines"); // first-last of each top-level block, counted from 0
+    QTest::newRow("empty document") << QString() << QString();
+    QTest::newRow("blank lines around a paragraph belong to none") << u"\n\n가나\n다\n\n\n"_s << u"2-3"_s;
+    QTest::newRow("heading, paragraph, rule") << u"# 제목\n문단\n둘\n\n---"_s << u"0-0 1-2 4-4"_s;
+    QTest::newRow("setext heading with its underline") << u"제목\n둘째 줄\n===\n본문"_s << u"0-2 3-3"_s;
+    QTest::newRow("setext heading whose text begins with #") << u"#5 번\n---\n\n끝"_s << u"0-1 3-3"_s;
+    QTest::newRow("empty ATX heading") << u"#\n\n글"_s << u"0-0 2-2"_s;
+    QTest::newRow("rules in a row and after a paragraph") << u"글\n***\n***\n\n---"_s << u"0-0 1-1 2-2 4-4"_s;
+    QTest::newRow("fenced code with both fences") << u"앞\n\n```\n코드\n\n```\n뒤"_s << u"0-0 2-5 6-6"_s;
+    QTest::newRow("fenced code with a language") << u"~~~python\nx\n~~~"_s << u"0-2"_s;
+    QTest::newRow("fenced code beginning with blank lines") << u"글\n```\n\n\nx\n```"_s << u"0-0 1-5"_s;
+    QTest::newRow("empty fenced code") << u"가\n\n```\n```\n\n나"_s << u"0-0 2-3 5-5"_s;
+    QTest::newRow("fenced code left open to the end") << u"```\nx\n\n"_s << u"0-1"_s;
+    QTest::newRow("indented code with a blank line") << u"    a\n\n    b\n\nc"_s << u"0-2 4-4"_s;
+    QTest::newRow("table") << u"| 가 | 나 |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n\n끝"_s << u"0-3 5-5"_s;
+    QTest::newRow("table whose header and last row are empty") << u"| |\n|---|\n| x |\n| |\n\n끝"_s << u"0-3 5-5"_s;
+    QTest::newRow("table ended by a heading, as GitHub ends it")
+        << u"| a |\n|---|\n| 1 |\n# 제목\n| b |\n|---|\n| 2 |\n```\n코드\n```"_s << u"0-2 3-3 4-6 7-9"_s;
+    QTest::newRow("text under a table is its last row") << u"| a |\n|---|\n| 1 |\n글\n\n끝"_s << u"0-3 5-5"_s;
+    QTest::newRow("table in a quote ended by a fence")
+        << u"> | a |\n> |---|\n> | 1 |\n> ```\n> x\n> ```\n\n끝"_s << u"0-5 7-7"_s;
+    QTest::newRow("heading and paragraph with no blank line") << u"# 가\n나\n## 다"_s << u"0-0 1-1 2-2"_s;
+    QTest::newRow("list with an empty item") << u"- 가\n-\n- 다\n\n끝"_s << u"0-2 4-4"_s;
+    QTest::newRow("item beginning on the line after its marker") << u"-\n  가\n\n끝"_s << u"0-1 3-3"_s;
+    QTest::newRow("list of one empty item") << u"-\n\n끝"_s << u"0-0 2-2"_s;
+    QTest::newRow("list ending with fenced code") << u"- 가\n  ```\n  x\n  ```\n\n끝"_s << u"0-3 5-5"_s;
+    QTest::newRow("numbered list with a table in an item")
+        << u"1. 가\n\n   | a |\n   |---|\n   | 1 |\n2. 나\n\n끝"_s << u"0-5 7-7"_s;
+    QTest::newRow("quote holding fenced code that opens with a blank line")
+        << u"글\n\n> ```\n>\n> x\n> ```\n끝"_s << u"0-0 2-5 6-6"_s;
+    QTest::newRow("quote with empty first and last lines") << u">\n> 인용\n>\n\n끝"_s << u"0-2 4-4"_s;
+    QTest::newRow("raw HTML block") << u"<div>\n*x*\n</div>\n\n끝"_s << u"0-2 4-4"_s;
+    QTest::newRow("image with and without a description")
+        << u"![그림](a.png)\n\n![](b.png)\n\n- [ ] 할 일"_s << u"0-0 2-2 4-4"_s;
+    QTest::newRow("link reference definition goes with the block before")
+        << u"가\n\n[r]: /u\n\n나 [r]"_s << u"0-2 4-4"_s;
+    QTest::newRow("CR LF and CR line ends") << u"a\r\n\r\nb\rc\r\r# d"_s << u"0-0 2-3 5-5"_s;
+    QTest::newRow("lone surrogate and NUL change no line")
+        << u"a"_s + QChar(0xD800) + u"\n\nb"_s + QChar(0) + u"c\n\n# d"_s << u"0-0 2-2 4-4"_s;
+}
+
+void TestMarkdown::block_lines()
+{
+    QFETCH(QString, markdown);
+    QFETCH(QString, lines);
+    const std::optional<HtmlBody> body = convert_markdown_to_utf8(markdown);
+    QVERIFY(body);
+    QStringList ranges;
+    for (const BodyBlock &block : body->blocks)
+        ranges << QString::number(block.first_line) + u'-' + QString::number(block.last_line);
+    QCOMPARE(ranges.join(u' '), lines);
 }
 
 QTEST_GUILESS_MAIN(TestMarkdown)
