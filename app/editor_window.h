@@ -6,6 +6,7 @@
 #include "app/app_context.h"
 #include "documents/file_watcher.h"
 #include "editing/highlight_rules.h"
+#include "rendering/block_places.h"
 #include "rendering/html_body.h"
 
 #include <QList>
@@ -122,6 +123,12 @@ private:
     void _update_preview_now();
     std::optional<HtmlBody> _render_html_body(QStringView text) const; // UTF-8
 
+    // rendering/editor_window_scrolling.cpp
+    void _build_scroll_following();
+    void _on_editor_scrolled();
+    void _on_preview_scrolled(const BlockPlace &place);
+    void _keep_preview_in_step(const QList<BodyBlock> &blocks);
+
     // rendering/editor_window_export.cpp
     std::optional<QString> _build_export_html(QStringView text) const;
 
@@ -172,6 +179,10 @@ private:
     StyleLayer *_styles = nullptr;
     QList<HighlightRule> _patterns;
     QPointer<FindReplaceDialog> _find_win; // null until first opened, and once it is gone
+    QList<BodyBlock> _preview_blocks;     // those of the page the preview was last given
+    int _preview_lines = 0;               // the lines of its text
+    BlockPlace _place;                    // at the top of both panes, in those blocks
+    bool _following_preview = false;      // the editing area is being scrolled to the preview's place
     QTimer *_recovery_job = nullptr;      // the pending write of the recovery entry
     QElapsedTimer _unrecovered_since;     // the first change the entry does not hold yet
     QString _recovery_file;               // the entry's file once written

@@ -26,6 +26,7 @@ void EditorWindow::_build_preview(QWidget *frame)
 {
     preview = _context.HAS_HTML_VIEW() ? _context.html_views->create_view(frame) : new FallbackPreview(frame);
     preview->widget()->setObjectName(u"preview"_s);
+    _build_scroll_following();
 }
 
 void EditorWindow::_on_text_change()
@@ -45,6 +46,7 @@ void EditorWindow::_update_preview_now()
     if (body) {
         preview->set_document_folder(current_file ? QFileInfo(*current_file).absolutePath() : QString());
         preview->show_page(build_preview_page(*body));
+        _keep_preview_in_step(body->blocks);
     }
     _apply_highlight(text);
     if (body)

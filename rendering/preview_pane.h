@@ -3,7 +3,11 @@
 
 #pragma once
 
+#include "rendering/block_places.h"
+
 #include <QString>
+
+#include <functional>
 
 struct PreviewPage;
 class QObject;
@@ -24,6 +28,13 @@ public:
     // The folder of the window's document, whose images the next pages may show by relative
     // paths; empty for an untitled document. A pane that shows no images ignores it.
     virtual void set_document_folder(const QString &) {}
+    // Keeps `place` (in the blocks of the last page given) at the top of the view, now and
+    // after every later page, until it is given another place or the reader scrolls the view.
+    // A pane that does not follow the editing area ignores it.
+    virtual void show_place(const BlockPlace &) {}
+    // Calls `scrolled` with the place at the top of the view whenever the reader scrolls it;
+    // never for a scroll made by show_place or by a new page.
+    virtual void report_scrolling(std::function<void(const BlockPlace &)> /*scrolled*/) {}
 };
 
 // Makes the HTML views of the windows and holds what they share: the browser profile they

@@ -5,6 +5,7 @@
 
 #include "preview_menu.h"
 #include "preview_scheme.h"
+#include "preview_scrolling.h"
 #include "rendering/page_patch.h"
 
 #include <QContextMenuEvent>
@@ -117,6 +118,7 @@ WebPreview::WebPreview(PreviewScheme *scheme, QWidget *parent)
         settings->setFontFamily(QWebEngineSettings::SansSerifFont, face);
     page->scripts().insert(block_layers_script());
     setPage(page);
+    _scrolling = new PreviewScrolling(page, this);
     connect(page, &QWebEnginePage::loadStarted, this, &WebPreview::on_load_started);
     connect(page, &QWebEnginePage::loadFinished, this, &WebPreview::on_load_finished);
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebPreview::on_renderer_gone);
@@ -165,6 +167,7 @@ void WebPreview::apply(const BlockPatch &patch, PreviewPage page)
 void WebPreview::run_patch(const BlockPatch &patch, void (WebPreview::*done)(const QVariant &, const BlockPatch &))
 {
     _work = Work::Patching;
+    _scrolling->page_changing();
     const quint64 number = ++_work_number;
     // The application's own world runs while the page's scripts are off. The answer is taken
     // from the event loop: a page answers the scripts still running as it is destroyed, with
@@ -187,6 +190,7 @@ void WebPreview::on_patched(const QVariant &result, const BlockPatch &patch)
     }
     _shown = std::exchange(_patching, {});
     _work = Work::None;
+    _scrolling->page_settled(blocks_shown());
     bring_up_to_date();
 }
 
@@ -200,6 +204,7 @@ void WebPreview::on_piece_added(const QVariant &result, const BlockPatch &piece)
     if (_pieces->shown == _pieces->page.blocks.size())
         _shown = std::exchange(_pieces, std::nullopt)->page;
     _work = Work::None;
+    _scrolling->page_settled(blocks_shown());
     bring_up_to_date();
 }
 
@@ -212,6 +217,7 @@ void WebPreview::on_piece_added(const QVariant &result, const BlockPatch &piece)
 void WebPreview::reload()
 {
     _work = Work::Loading;
+    _scrolling->page_changing();
     ++_work_number;
     _shown.reset();
     _pieces.reset();
@@ -234,6 +240,7 @@ void WebPreview::on_load_started()
     if (_work == Work::Loading)
         return;
     _work = Work::Loading;
+    _scrolling->page_changing();
     ++_work_number;
     _shown.reset();
     _pieces.reset();
@@ -246,6 +253,7 @@ void WebPreview::on_load_finished(bool loaded)
     _work = Work::None;
     if (loaded)
         take_served_page();
+    _scrolling->page_settled(blocks_shown());
     bring_up_to_date();
 }
 
@@ -259,9 +267,26 @@ void WebPreview::take_served_page()
         _shown = std::move(served);
 }
 
+QList<BodyBlock> WebPreview::blocks_shown() const
+{
+    if (_pieces)
+        return _pieces->page.blocks.first(_pieces->shown);
+    return _shown ? _shown->blocks : QList<BodyBlock>();
+}
+
 void WebPreview::set_document_folder(const QString &folder)
 {
     _scheme->set_image_folder(_id, folder);
+}
+
+void WebPreview::show_place(const BlockPlace &place)
+{
+    _scrolling->show(place);
+}
+
+void WebPreview::report_scrolling(std::function<void(const BlockPlace &)> scrolled)
+{
+    _scrolling->report_to(std::move(scrolled));
 }
 
 void WebPreview::contextMenuEvent(QContextMenuEvent *event)

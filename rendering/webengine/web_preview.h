@@ -11,6 +11,7 @@
 #include <optional>
 
 class PreviewScheme;
+class PreviewScrolling;
 struct BlockPatch;
 
 // The HTML view of the preview. A refresh replaces only the top-level blocks that changed in
@@ -30,6 +31,8 @@ public:
     QWidget *widget() override { return this; }
     void show_page(const PreviewPage &page) override;
     void set_document_folder(const QString &folder) override;
+    void show_place(const BlockPlace &place) override;
+    void report_scrolling(std::function<void(const BlockPlace &)> scrolled) override;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -47,8 +50,10 @@ private:
     void on_patched(const QVariant &result, const BlockPatch &patch);
     void on_piece_added(const QVariant &result, const BlockPatch &piece);
     void on_renderer_gone();
+    QList<BodyBlock> blocks_shown() const; // those that the page's document holds
 
     PreviewScheme *_scheme;
+    PreviewScrolling *_scrolling = nullptr;
     QString _id;
     // One load or patch runs at a time; pages given meanwhile wait, the newest only.
     Work _work = Work::None;

@@ -1,0 +1,73 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The preview follows the editing area's scrolling, and the editing area the preview's, through
+// places in the document's top-level blocks: a line or a pixel would drift between panes that
+// lay out tables, code and images so differently.
+#include "app/editor_window.h"
+
+#include "editing/editing_area.h"
+#include "rendering/block_places.h"
+#include "rendering/preview_pane.h"
+
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The line at the top of the view, with the fraction of its wrapped lines scrolled past. The
+// scroll bar counts wrapped lines.
+double top_line(const QPlainTextEdit &edit)
+{
+    const int wrapped_line = edit.verticalScrollBar()->value();
+    const QTextBlock block = edit.document()->findBlockByLineNumber(wrapped_line);
+    if (!block.isValid())
+        return 0;
+    return block.blockNumber() + double(wrapped_line - block.firstLineNumber()) / std::max(block.lineCount(), 1);
+}
+
+void set_top_line(QPlainTextEdit &edit, double line)
+{
+    const QTextBlock block = edit.document()->findBlockByNumber(
+        std::clamp(int(std::floor(line)), 0, edit.document()->blockCount() - 1));
+    const double within = std::clamp(line - block.blockNumber(), 0.0, 1.0);
+    edit.verticalScrollBar()->setValue(block.firstLineNumber() + int(std::lround(within * block.lineCount())));
+}
+
+} // namespace
+
+void EditorWindow::_build_scroll_following()
+{
+    connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorWindow::_on_editor_scrolled);
+    preview->report_scrolling([this](const BlockPlace &place) { _on_preview_scrolled(place); });
+}
+
+void EditorWindow::_on_editor_scrolled()
+{
+    if (_following_preview)
+        return;
+    _place = place_of_line(_preview_blocks, top_line(*editor), editor->document()->blockCount());
+    preview->show_place(_place);
+}
+
+void EditorWindow::_on_preview_scrolled(const BlockPlace &place)
+{
+    _place = place;
+    const QScopedValueRollback following(_following_preview, true);
+    set_top_line(*editor, line_of_place(_preview_blocks, place, editor->document()->blockCount()));
+}
+
+// The editing area keeps the number of its top line when lines change above it, and so does the
+// place: in the new page's blocks it is where that line now stands.
+void EditorWindow::_keep_preview_in_step(const QList<BodyBlock> &blocks)
+{
+    const double line = line_of_place(_preview_blocks, _place, _preview_lines);
+    _preview_blocks = blocks;
+    _preview_lines = editor->document()->blockCount();
+    _place = place_of_line(_preview_blocks, line, _preview_lines);
+    preview->show_place(_place);
+}

@@ -1,0 +1,196 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "preview_scrolling.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Each block gives one element of body, except raw HTML, which may give none or several: the
+// blocks before the first raw one and after the last are matched exactly, those between
+// approximately. Arguments after the script's own: the number of blocks, the first and last
+// raw one (the number of blocks and -1 when there is none).
+const QString PAGE_BLOCKS = uR"js(
+var kids = document.body ? document.body.children : [];
+var shift = kids.length - count;
+function element(block) {
+    var i = block < firstRaw ? block : block > lastRaw ? block + shift : Math.min(block, lastRaw + Math.max(shift, 0));
+    return kids[Math.max(0, Math.min(i, kids.length - 1))];
+}
+function blockOf(i) {
+    return i < firstRaw ? i : i > lastRaw + shift ? i - shift : Math.max(firstRaw, Math.min(i, lastRaw));
+}
+function top(e) { return e.getBoundingClientRect().top + window.scrollY; }
+function bottom(e) { return e.getBoundingClientRect().bottom + window.scrollY; }
+var pageEnd = (document.scrollingElement || document.documentElement).scrollHeight;
+)js"_s;
+
+// Scrolls the view to a place and gives the offset it reached; with `lines`, it leaves a view
+// that stands within one of those lines of the place where it is.
+const QString PLACE = uR"js((function (block, after, fraction, lines, count, firstRaw, lastRaw) {
+%1
+var begin = 0, end = 0;
+if (kids.length > 0 && block < 0) {
+    end = top(kids[0]);
+} else if (kids.length > 0) {
+    var e = element(block);
+    begin = after ? bottom(e) : top(e);
+    end = !after ? bottom(e) : block + 1 < count ? top(element(block + 1)) : pageEnd;
+}
+var height = Math.max(end - begin, 0), y = begin + fraction * height;
+if (!(lines > 0 && Math.abs(y - window.scrollY) <= height / lines))
+    window.scrollTo(0, y);
+return window.scrollY;
+}))js"_s.arg(PAGE_BLOCKS);
+
+// The place at the top of the view: [block, after, fraction, offset].
+const QString ASK = uR"js((function (count, firstRaw, lastRaw) {
+%1
+var y = window.scrollY;
+function part(begin, end) { return end > begin ? Math.min(Math.max((y - begin) / (end - begin), 0), 1) : 0; }
+if (kids.length == 0 || top(kids[0]) > y)
+    return [-1, true, kids.length == 0 ? 0 : part(0, top(kids[0])), y];
+var low = 0, high = kids.length - 1;
+while (low < high) {
+    var middle = (low + high + 1) >> 1;
+    if (top(kids[middle]) <= y) low = middle; else high = middle - 1;
+}
+var e = kids[low];
+if (y < bottom(e))
+    return [blockOf(low), false, part(top(e), bottom(e)), y];
+return [blockOf(low), true, part(bottom(e), low + 1 < kids.length ? top(kids[low + 1]) : pageEnd), y];
+}))js"_s.arg(PAGE_BLOCKS);
+
+QString blocks_arguments(const QList<BodyBlock> &blocks)
+{
+    const auto raw = [](const BodyBlock &block) { return block.raw_html; };
+    const qsizetype first_raw = std::find_if(blocks.cbegin(), blocks.cend(), raw) - blocks.cbegin();
+    const qsizetype last_raw = blocks.crend() - std::find_if(blocks.crbegin(), blocks.crend(), raw) - 1;
+    return u"%1, %2, %3"_s.arg(blocks.size()).arg(first_raw).arg(last_raw);
+}
+
+bool same_place(const BlockPlace &a, const BlockPlace &b)
+{
+    return a.block == b.block && a.after == b.after && a.fraction == b.fraction;
+}
+
+} // namespace
+
+PreviewScrolling::PreviewScrolling(QWebEnginePage *page, QObject *parent)
+    : QObject(parent)
+    , _page(page)
+    , _blocks(blocks_arguments({}))
+{
+    connect(page, &QWebEnginePage::scrollPositionChanged, this, &PreviewScrolling::on_scrolled);
+}
+
+void PreviewScrolling::show(const BlockPlace &place)
+{
+    _wanted = place;
+    if (!_page_changing && !(_shown && same_place(*_shown, place)))
+        this->place(Placing::Exactly);
+}
+
+void PreviewScrolling::report_to(std::function<void(const BlockPlace &)> scrolled)
+{
+    _report = std::move(scrolled);
+}
+
+void PreviewScrolling::page_changing()
+{
+    _page_changing = true;
+    ++_moves;
+}
+
+void PreviewScrolling::page_settled(const QList<BodyBlock> &blocks)
+{
+    _page_changing = false;
+    _blocks = blocks_arguments(blocks);
+    if (_wanted)
+        place(Placing::WithinALine);
+}
+
+void PreviewScrolling::place(Placing placing)
+{
+    if (_placing) {
+        _place_again = _place_again == Placing::Exactly ? Placing::Exactly : placing;
+        return;
+    }
+    _placing = true;
+    ++_moves;
+    _shown = _wanted;
+    const int lines = placing == Placing::WithinALine ? _wanted->lines : 0;
+    const QString script = PLACE + u"(%1, %2, %3, %4, %5)"_s.arg(_wanted->block)
+                                       .arg(_wanted->after ? u"true"_s : u"false"_s)
+                                       .arg(_wanted->fraction, 0, 'g', 17)
+                                       .arg(lines)
+                                       .arg(_blocks);
+    _page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                         [self = QPointer(this)](const QVariant &scrolled_to) {
+                             if (self)
+                                 self->on_placed(scrolled_to);
+                         });
+}
+
+void PreviewScrolling::on_placed(const QVariant &scrolled_to)
+{
+    _placing = false;
+    bool valid = false;
+    const double y = scrolled_to.toDouble(&valid);
+    _placed_at = valid ? std::optional(y) : std::nullopt;
+    if (const std::optional<Placing> again = std::exchange(_place_again, std::nullopt))
+        place(*again);
+}
+
+bool PreviewScrolling::placed_here(double y) const
+{
+    return _placed_at && std::abs(y - *_placed_at) < 1;
+}
+
+// The signal comes late, often after the script that scrolled has answered: a position that
+// this placed is the view's own.
+void PreviewScrolling::on_scrolled(const QPointF &position)
+{
+    if (!_report || _page_changing || _placing || placed_here(position.y()))
+        return;
+    ask();
+}
+
+void PreviewScrolling::ask()
+{
+    if (_asking) {
+        _ask_again = true;
+        return;
+    }
+    _asking = true;
+    _page->runJavaScript(ASK + u"(%1)"_s.arg(_blocks), QWebEngineScript::ApplicationWorld,
+                         [self = QPointer(this), asked_at = _moves](const QVariant &answer) {
+                             if (self)
+                                 self->on_answer(answer, asked_at);
+                         });
+}
+
+void PreviewScrolling::on_answer(const QVariant &answer, quint64 asked_at)
+{
+    _asking = false;
+    const QVariantList values = answer.toList();
+    if (asked_at == _moves && !_page_changing && !_placing && values.size() == 4
+        && !placed_here(values[3].toDouble())) {
+        _placed_at.reset();
+        _wanted = BlockPlace{values[0].toLongLong(), values[1].toBool(), values[2].toDouble()};
+        _shown = _wanted;
+        _report(*_wanted);
+    }
+    if (std::exchange(_ask_again, false))
+        ask();
+}
