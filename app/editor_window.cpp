@@ -84,6 +84,8 @@ EditorWindow::~EditorWindow()
 {
     _unwatch_document_file();
     _instances.removeOne(this);
+    // The editing area repaints as its window's widgets go, when this is no window any more.
+    disconnect(editor, &QPlainTextEdit::updateRequest, this, nullptr);
 }
 
 void EditorWindow::_build_body()

@@ -183,6 +183,7 @@ private:
     int _preview_lines = 0;               // the lines of its text
     BlockPlace _place;                    // at the top of both panes, in those blocks
     bool _following_preview = false;      // the editing area is being scrolled to the preview's place
+    int _editor_top = 0;                  // the editing area's top, in wrapped lines, when last seen
     QTimer *_recovery_job = nullptr;      // the pending write of the recovery entry
     QElapsedTimer _unrecovered_since;     // the first change the entry does not hold yet
     QString _recovery_file;               // the entry's file once written

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(!html->contains(QChar(0)), "no NUL character reaches the page");
     for (qsizetype at = html->indexOf(u'<'); at >= 0; at = html->indexOf(u'<', at + 1))
         require(!opens_filtered_tag(*html, at), "no filtered tag is left in the page");
-    const std::optional<HtmlBody> body = convert_markdown_to_utf8(text);
+    const std::optional<HtmlBody> body = MarkdownConverter().convert(text);
     require(body.has_value(), "every text converts with its blocks");
     // Only a block without text, squeezed out by a fence left open above it, shares a line.
     BodyBlock previous{0, false, 0, -1};

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -40,15 +41,19 @@ void set_top_line(QPlainTextEdit &edit, double line)
 
 } // namespace
 
+// The editing area scrolls itself (keys, a jump after Find, a new text) with the scroll bar's
+// signals blocked, but it repaints after every scroll, and so tells of its scrolls there.
 void EditorWindow::_build_scroll_following()
 {
+    connect(editor, &QPlainTextEdit::updateRequest, this, &EditorWindow::_on_editor_scrolled);
     connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorWindow::_on_editor_scrolled);
     preview->report_scrolling([this](const BlockPlace &place) { _on_preview_scrolled(place); });
 }
 
 void EditorWindow::_on_editor_scrolled()
 {
-    if (_following_preview)
+    const int top = editor->verticalScrollBar()->value();
+    if (top == std::exchange(_editor_top, top) || _following_preview)
         return;
     _place = place_of_line(_preview_blocks, top_line(*editor), editor->document()->blockCount());
     preview->show_place(_place);
@@ -59,6 +64,7 @@ void EditorWindow::_on_preview_scrolled(const BlockPlace &place)
     _place = place;
     const QScopedValueRollback following(_following_preview, true);
     set_top_line(*editor, line_of_place(_preview_blocks, place, editor->document()->blockCount()));
+    _editor_top = editor->verticalScrollBar()->value();
 }
 
 // The editing area keeps the number of its top line when lines change above it, and so does the

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ if (kids.length > 0 && block < 0) {
 }
 var height = Math.max(end - begin, 0), y = begin + fraction * height;
 if (!(lines > 0 && Math.abs(y - window.scrollY) <= height / lines))
-    window.scrollTo(0, y);
+    window.scrollTo(0, Math.ceil(y)); // a block placed at the top begins there, not a pixel below
 return window.scrollY;
 }))js"_s.arg(PAGE_BLOCKS);
 
@@ -92,6 +93,14 @@ PreviewScrolling::PreviewScrolling(QWebEnginePage *page, QObject *parent)
     , _blocks(blocks_arguments({}))
 {
     connect(page, &QWebEnginePage::scrollPositionChanged, this, &PreviewScrolling::on_scrolled);
+    // A reload would put the view back where it was once the layout reaches there, later than
+    // this places it and taken for the reader's scroll.
+    QWebEngineScript manual_restoration;
+    manual_restoration.setName(u"tolvane-scroll-restoration"_s);
+    manual_restoration.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    manual_restoration.setWorldId(QWebEngineScript::ApplicationWorld);
+    manual_restoration.setSourceCode(u"history.scrollRestoration = 'manual';"_s);
+    page->scripts().insert(manual_restoration);
 }
 
 void PreviewScrolling::show(const BlockPlace &place)

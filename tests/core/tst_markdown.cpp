@@ -577,7 +577,7 @@ void TestMarkdown::block_lines()
 {
     QFETCH(QString, markdown);
     QFETCH(QString, lines);
-    const std::optional<HtmlBody> body = convert_markdown_to_utf8(markdown);
+    const std::optional<HtmlBody> body = MarkdownConverter().convert(markdown);
     QVERIFY(body);
     QStringList ranges;
     for (const BodyBlock &block : body->blocks)

@@ -418,6 +418,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, scrolled).toInt(), 1500, 10000);
 
         auto *window = EditorWindow::instances().last();
+        // Typed where the editing area shows, which the preview follows, so that it does not scroll.
+        EditingArea *editing_area = window->editing_area();
+        editing_area->setTextCursor(editing_area->cursorForPosition(QPoint(0, 0)));
         for (const QString &typed : {u"alpha"_s, u"beta"_s}) {
             QTest::keyClicks(window->editing_area(), typed);
             QTRY_VERIFY_WITH_TIMEOUT(page_text(view).contains(typed), 10000);

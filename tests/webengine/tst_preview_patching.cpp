@@ -54,12 +54,14 @@ QWebEngineView *view_of(EditorWindow *window)
     return qobject_cast<QWebEngineView *>(window->preview_pane()->widget());
 }
 
+// Replaces the text where the editing area does not scroll (the preview follows its scrolling),
+// and releases a key that moves nothing, which starts the refresh.
 void replace_text(EditorWindow *window, const QString &text)
 {
     QTextCursor cursor(window->editing_area()->document());
     cursor.select(QTextCursor::Document);
     cursor.insertText(text);
-    QTest::keyClick(window->editing_area(), Qt::Key_End);
+    QTest::keyClick(window->editing_area(), Qt::Key_Shift);
 }
 
 // A page of the given blocks, none of them marked as raw HTML, as the view is handed it.
