@@ -71,8 +71,9 @@ QString hangul_face()
 
 // Each top-level block of the page paints as a layer of its own: a stacking context, which
 // looks the same for a page without blending or stacked positions. A patched block then
-// repaints alone, where the engine would otherwise paint every block of the page again on
-// each change (about 0.4 s at 10 MB). The rule lives in the view, the page stays as it is.
+// repaints alone, where the engine would otherwise paint every block of the page again (at
+// 1 MB the painting after a patch takes 36 ms instead of 59; at 10 MB the layers' own upkeep
+// in layout costs what the painting saves). The rule lives in the view; the page is unchanged.
 QWebEngineScript block_layers_script()
 {
     QWebEngineScript script;
