@@ -127,6 +127,7 @@ private:
     void _build_scroll_following();
     void _on_editor_scrolled();
     void _on_preview_scrolled(const BlockPlace &place);
+    BlockPlace _place_of_editor_top() const;
     void _keep_preview_in_step(const QList<BodyBlock> &blocks);
 
     // rendering/editor_window_export.cpp

@@ -55,8 +55,18 @@ void EditorWindow::_on_editor_scrolled()
     const int top = editor->verticalScrollBar()->value();
     if (top == std::exchange(_editor_top, top) || _following_preview)
         return;
-    _place = place_of_line(_preview_blocks, top_line(*editor), editor->document()->blockCount());
+    _place = _place_of_editor_top();
     preview->show_place(_place);
+}
+
+// An editing area scrolled to its end shows the end of the text, and the preview shows the end
+// of the page: the two seldom end on the same block, and a reader there wants to see the last one.
+BlockPlace EditorWindow::_place_of_editor_top() const
+{
+    const int lines = editor->document()->blockCount();
+    const QScrollBar *bar = editor->verticalScrollBar();
+    const bool at_end = bar->maximum() > 0 && bar->value() == bar->maximum();
+    return place_of_line(_preview_blocks, at_end ? lines : top_line(*editor), lines);
 }
 
 void EditorWindow::_on_preview_scrolled(const BlockPlace &place)
@@ -72,8 +82,9 @@ void EditorWindow::_on_preview_scrolled(const BlockPlace &place)
 void EditorWindow::_keep_preview_in_step(const QList<BodyBlock> &blocks)
 {
     const double line = line_of_place(_preview_blocks, _place, _preview_lines);
+    const bool at_end = _preview_lines > 0 && line >= _preview_lines;
     _preview_blocks = blocks;
     _preview_lines = editor->document()->blockCount();
-    _place = place_of_line(_preview_blocks, line, _preview_lines);
+    _place = place_of_line(_preview_blocks, at_end ? _preview_lines : line, _preview_lines);
     preview->show_place(_place);
 }

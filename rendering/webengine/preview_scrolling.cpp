@@ -54,11 +54,14 @@ if (!(lines > 0 && Math.abs(y - window.scrollY) <= height / lines))
 return window.scrollY;
 }))js"_s.arg(PAGE_BLOCKS);
 
-// The place at the top of the view: [block, after, fraction, offset].
+// The place at the top of the view: [block, after, fraction, offset]. A view scrolled to its
+// end stands at the end of the last block's space, the end of the text.
 const QString ASK = uR"js((function (count, firstRaw, lastRaw) {
 %1
 var y = window.scrollY;
 function part(begin, end) { return end > begin ? Math.min(Math.max((y - begin) / (end - begin), 0), 1) : 0; }
+if (y > 0 && y >= pageEnd - window.innerHeight - 0.5)
+    return [count - 1, true, 1, y]; // at the end of the page: the end of the text
 if (kids.length == 0 || top(kids[0]) > y)
     return [-1, true, kids.length == 0 ? 0 : part(0, top(kids[0])), y];
 var low = 0, high = kids.length - 1;

@@ -238,6 +238,41 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(top_of_page(view, now.lines).block, now.block, 10000);
     }
 
+    // A document that ends in a tall image: with the block of the editing area's last top line
+    // at its top, the preview would show the image's top only. Scrolled to the end, either pane
+    // brings the other to its end, also after a refresh.
+    void both_panes_end_together()
+    {
+        QString text;
+        for (int i = 0; i < 120; ++i)
+            text += u"문단 %1.\n\n"_s.arg(i);
+        text += u"![끝](tall.png)\n"_s;
+        const QString ending = path(u"ending.md"_s);
+        QVERIFY(write_bytes(ending, text.toUtf8()));
+        auto *window = new EditorWindow(context, ending);
+        QWebEngineView *view = view_of(window);
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(view, u"document.images.length == 1 && document.images[0].complete"_s).toBool(); }, 20000));
+        const QString preview_end = u"window.scrollY + window.innerHeight >= document.documentElement.scrollHeight - 1"_s;
+
+        editor_bar(window)->setValue(editor_bar(window)->maximum());
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, preview_end).toBool(), 10000);
+
+        QTextCursor end(window->editing_area()->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(u"끝."_s);
+        QSignalSpy refreshed(window, &EditorWindow::refreshed);
+        QTest::keyClick(window->editing_area(), Qt::Key_Shift);
+        QVERIFY(refreshed.wait(2000));
+        QTest::qWait(500);
+        QVERIFY(evaluate(view, preview_end).toBool());
+
+        scroll_editor_to(window, 40);
+        QTRY_VERIFY_WITH_TIMEOUT(!evaluate(view, preview_end).toBool(), 10000);
+        QTest::qWait(500);
+        run_in_page(view, u"window.scrollTo(0, document.documentElement.scrollHeight);"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(editor_bar(window)->value(), editor_bar(window)->maximum(), 10000);
+    }
+
     // Opening another document in a window scrolled far down shows both at their tops.
     void a_document_opened_shows_its_top()
     {
