@@ -8,7 +8,6 @@
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 
 #include <algorithm>
 #include <cmath>
@@ -96,14 +95,6 @@ PreviewScrolling::PreviewScrolling(QWebEnginePage *page, QObject *parent)
     , _blocks(blocks_arguments({}))
 {
     connect(page, &QWebEnginePage::scrollPositionChanged, this, &PreviewScrolling::on_scrolled);
-    // A reload would put the view back where it was once the layout reaches there, later than
-    // this places it and taken for the reader's scroll.
-    QWebEngineScript manual_restoration;
-    manual_restoration.setName(u"tolvane-scroll-restoration"_s);
-    manual_restoration.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    manual_restoration.setWorldId(QWebEngineScript::ApplicationWorld);
-    manual_restoration.setSourceCode(u"history.scrollRestoration = 'manual';"_s);
-    page->scripts().insert(manual_restoration);
 }
 
 void PreviewScrolling::show(const BlockPlace &place)
@@ -118,8 +109,11 @@ void PreviewScrolling::report_to(std::function<void(const BlockPlace &)> scrolle
     _report = std::move(scrolled);
 }
 
+// A reload puts the view back at its offset once the new layout reaches there, so that a long
+// page never shows its top in between; that may come after the load has ended.
 void PreviewScrolling::page_changing()
 {
+    _restoring_to = _offset;
     _page_changing = true;
     ++_moves;
 }
@@ -173,6 +167,15 @@ bool PreviewScrolling::placed_here(double y) const
 // this placed is the view's own.
 void PreviewScrolling::on_scrolled(const QPointF &position)
 {
+    _offset = position.y();
+    if (_restoring_to && std::abs(_offset - *_restoring_to) < 1) {
+        _restoring_to.reset();
+        if (!_page_changing && _wanted)
+            place(Placing::WithinALine); // the layout above may have changed since
+        return;
+    }
+    if (!_page_changing)
+        _restoring_to.reset(); // the reader scrolled first
     if (!_report || _page_changing || _placing || placed_here(position.y()))
         return;
     ask();

@@ -19,7 +19,8 @@ class QWebEnginePage;
 // Positions are looked up in the page at each scroll, since its layout changes by itself
 // (images load, the view is resized). One script runs at a time each way; steps given
 // meanwhile leave only the newest to run next. Scrolls the page makes by itself while a load
-// or patch runs, and those that this makes, are not reported. After a load or patch the view
+// or patch runs (and a reload's return to the reader's offset, which may come later), and
+// those that this makes, are not reported. After a load or patch the view
 // moves only where it stands more than a line of the text away from the place: typing below the
 // top leaves it where it was, to the pixel.
 class PreviewScrolling final : public QObject
@@ -55,6 +56,8 @@ private:
     bool _placing = false;
     std::optional<Placing> _place_again;
     std::optional<double> _placed_at; // the view's offset after the last placement
+    double _offset = 0;               // the view's offset, as it last told
+    std::optional<double> _restoring_to; // the offset a reload puts the view back at
     bool _asking = false;
     bool _ask_again = false;
     // Counts placements and changes of the page: an answer asked for before one is stale.
