@@ -9,7 +9,6 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
 #include "bench/window_support.h"
-#include "documents/settings_paths.h"
 #include "editing/editing_area.h"
 #include "rendering/html_view_module.h"
 #include "rendering/markdown.h"
@@ -21,7 +20,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -104,18 +102,10 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     prepare_html_view_environment();
     QApplication application(argc, argv);
-    QTemporaryDir home;
-    DecliningDialogs dialogs;
-    AppContext context;
-    context.dialogs = &dialogs;
-    context.settings = settings_paths_in(home.path());
-    QString reason;
-    context.html_views = load_html_view_module(qApp, &reason);
-    if (!context.HAS_HTML_VIEW()) {
-        std::fprintf(stderr, "no HTML view: %s\n", qPrintable(reason));
+    HtmlViewBench bench;
+    if (!bench.load_html_views())
         return 1;
-    }
-    const QJsonObject result = measure(context, QString::fromLocal8Bit(argv[1]));
+    const QJsonObject result = measure(bench.context, QString::fromLocal8Bit(argv[1]));
     std::puts(QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
     return 0;
 }

@@ -12,7 +12,6 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
 #include "bench/window_support.h"
-#include "documents/settings_paths.h"
 #include "editing/editing_area.h"
 #include "rendering/html_view_module.h"
 #include "rendering/markdown.h"
@@ -27,7 +26,6 @@
 #include <QJsonObject>
 #include <QPixmap>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -276,19 +274,11 @@ int main(int argc, char *argv[])
         return 1;
     prepare_html_view_environment();
     QApplication application(argc, argv);
-    QTemporaryDir home;
-    DecliningDialogs dialogs;
-    AppContext context;
-    context.dialogs = &dialogs;
-    context.settings = settings_paths_in(home.path());
-    QString reason;
-    context.html_views = load_html_view_module(qApp, &reason);
-    if (!context.HAS_HTML_VIEW()) {
-        std::fprintf(stderr, "no HTML view: %s\n", qPrintable(reason));
+    HtmlViewBench bench;
+    if (!bench.load_html_views())
         return 1;
-    }
-    const QString path = write_document_file(home.path(), QString::fromLocal8Bit(argv[1]).toLongLong());
+    const QString path = write_document_file(bench.home.path(), QString::fromLocal8Bit(argv[1]).toLongLong());
     const int edits = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20;
-    std::puts(QJsonDocument(measure(context, path, edits)).toJson(QJsonDocument::Compact).constData());
+    std::puts(QJsonDocument(measure(bench.context, path, edits)).toJson(QJsonDocument::Compact).constData());
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include "app/editor_window.h"
 #include "bench/markdown_corpus.h"
+#include "documents/settings_paths.h"
+#include "rendering/html_view_module.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <md4c.h>
 
 #include <algorithm>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -184,4 +187,15 @@ qint64 md4c_parse_alone(const QByteArray &markdown)
     clock.start();
     md_parse(markdown.constData(), MD_SIZE(markdown.size()), &parser, nullptr);
     return clock.nsecsElapsed();
+}
+
+bool HtmlViewBench::load_html_views()
+{
+    context.dialogs = &dialogs;
+    context.settings = settings_paths_in(home.path());
+    QString reason;
+    context.html_views = load_html_view_module(qApp, &reason);
+    if (!context.HAS_HTML_VIEW())
+        std::fprintf(stderr, "no HTML view: %s\n", qPrintable(reason));
+    return context.HAS_HTML_VIEW();
 }

@@ -3,12 +3,14 @@
 
 #pragma once
 
+#include "app/app_context.h"
 #include "app/dialogs.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -35,6 +37,18 @@ public:
     {
         return {};
     }
+};
+
+// What a benchmark of windows with the HTML view runs in: declining dialogs, settings in a
+// temporary folder, and the view's module loaded.
+struct HtmlViewBench {
+    QTemporaryDir home;
+    DecliningDialogs dialogs;
+    AppContext context;
+
+    // Loads the view's module after the application object exists; false, with the reason
+    // printed, when it cannot be loaded.
+    bool load_html_views();
 };
 
 // Times a window's refreshes as a user meets them: from the firing of its refresh timer
