@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "documents/preferences_file.h"
 #include "documents/settings_paths.h"
 #include "rendering/markdown.h"
 #include "rendering/preview_pane.h"
@@ -25,7 +26,10 @@ struct AppContext {
     // whichever window runs it; a copy of the context shares it.
     std::shared_ptr<MarkdownConverter> converter = std::make_shared<MarkdownConverter>();
     Dialogs *dialogs = nullptr; // message boxes and file dialogs
-    SettingsPaths settings;     // CONFIG_DIR and CONFIG_FILE, computed once at start-up
+    SettingsPaths settings;     // CONFIG_DIR, CONFIG_FILE and PREFERENCES_FILE, computed once at start-up
+    // The view choices that each new window starts from; a copy of the context shares them.
+    // Made here, they are kept for the running program only.
+    std::shared_ptr<ViewPreferencesStore> preferences = std::make_shared<ViewPreferencesStore>();
     RecoverySession *recovery = nullptr;  // where unsaved texts are kept; none: not kept
     FileWatcher *file_watcher = nullptr;  // tells of document files changed on disk; none: not watched
     // Opens a URL in the default web browser; false when no browser could be started.

@@ -54,6 +54,7 @@ int main(int argc, char *argv[])
     AppContext context;
     context.dialogs = &dialogs;
     context.settings = settings_paths_in(QDir::homePath());
+    context.preferences = std::make_shared<ViewPreferencesStore>(context.settings);
     context.html_views = load_html_view_module(&application);
     const std::unique_ptr<RecoverySession> recovery = RecoverySession::start(recovery_folder(context.settings));
     context.recovery = recovery.get();

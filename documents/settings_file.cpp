@@ -101,7 +101,8 @@ QString visible(QString text)
 SettingsPaths settings_paths_in(const QString &home)
 {
     const QString config_dir = QDir(home).filePath(u".tolvane"_s);
-    return {config_dir, QDir(config_dir).filePath(u"config.json"_s)};
+    return {config_dir, QDir(config_dir).filePath(u"config.json"_s),
+            QDir(config_dir).filePath(u"preferences.json"_s)};
 }
 
 Settings load_config(const SettingsPaths &paths)
@@ -113,12 +114,10 @@ Settings load_config(const SettingsPaths &paths)
     return parse_settings(*file.bytes);
 }
 
-std::optional<Settings> change_config(const SettingsPaths &paths,
-                                      const std::function<bool(Settings &)> &change,
-                                      QStringView line_separator)
+bool with_settings_lock(const SettingsPaths &paths, const std::function<void()> &work)
 {
     if (!QDir().mkpath(paths.CONFIG_DIR))
-        return std::nullopt;
+        return false;
     QLockFile lock(paths.CONFIG_FILE + u".lock"_s);
     lock.setStaleLockTime(STALE_LOCK_MS);
     // Polled often: another program holds the lock for milliseconds, and QLockFile's own wait
@@ -126,13 +125,25 @@ std::optional<Settings> change_config(const SettingsPaths &paths,
     const QDeadlineTimer deadline(LOCK_WAIT_MS);
     while (!lock.tryLock(0)) {
         if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
-            return std::nullopt;
+            return false;
         QThread::msleep(LOCK_POLL_MS);
     }
-    Settings settings = load_config(paths);
-    if (change(settings))
-        save_config(settings, paths, line_separator);
-    return settings;
+    work();
+    return true;
+}
+
+std::optional<Settings> change_config(const SettingsPaths &paths,
+                                      const std::function<bool(Settings &)> &change,
+                                      QStringView line_separator)
+{
+    std::optional<Settings> changed;
+    with_settings_lock(paths, [&] {
+        Settings settings = load_config(paths);
+        if (change(settings))
+            save_config(settings, paths, line_separator);
+        changed = std::move(settings);
+    });
+    return changed;
 }
 
 bool save_config(const Settings &settings, const SettingsPaths &paths,

@@ -32,12 +32,16 @@ Settings load_config(const SettingsPaths &paths);
 bool save_config(const Settings &settings, const SettingsPaths &paths,
                  QStringView line_separator = LINE_SEPARATOR);
 
+// Runs `work` under the lock beside the settings file, which every program holds in turn
+// while it reads and writes a file of the settings folder, so that no program's change is
+// lost to another's. Creates the folder first; waits two seconds at most for the lock, and
+// takes over a lock left by a program that has ended or held it for ten. Gives false, with
+// nothing done, when the lock was not had.
+bool with_settings_lock(const SettingsPaths &paths, const std::function<void()> &work);
+
 // Loads the settings, lets `change` alter them and writes them back when it gives true, all
-// under a lock beside the file that every program taking these steps holds in turn, so that
-// no program's change is lost to another's. Waits two seconds at most for the lock, and takes
-// over a lock left by a program that has ended or held it for ten; gives the settings as
-// changed, or nothing when the lock was not had and nothing was done. A failed write is
-// not reported, as with save_config.
+// under the settings lock; gives the settings as changed, or nothing when the lock was not
+// had and nothing was done. A failed write is not reported, as with save_config.
 std::optional<Settings> change_config(const SettingsPaths &paths,
                                       const std::function<bool(Settings &)> &change,
                                       QStringView line_separator = LINE_SEPARATOR);

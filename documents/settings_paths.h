@@ -5,11 +5,14 @@
 
 #include <QString>
 
-// Where the settings live: CONFIG_DIR and CONFIG_FILE, full paths computed once at start-up.
+// Where the settings live: CONFIG_DIR, CONFIG_FILE and PREFERENCES_FILE, full paths computed
+// once at start-up.
 struct SettingsPaths {
     QString CONFIG_DIR;
     QString CONFIG_FILE;
+    QString PREFERENCES_FILE; // the view's choices, kept apart so that CONFIG_FILE keeps its bytes
 };
 
-// The settings folder ".tolvane" in `home` and the file "config.json" in it.
+// The settings folder ".tolvane" in `home` and the files "config.json" and
+// "preferences.json" in it.
 SettingsPaths settings_paths_in(const QString &home);

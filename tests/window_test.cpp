@@ -15,4 +15,5 @@ void WindowTest::cleanup()
 {
     close_all_windows();
     dialogs = ScriptedDialogs();
+    context.preferences = std::make_shared<ViewPreferencesStore>();
 }
