@@ -5,13 +5,11 @@
 
 using namespace Qt::StringLiterals;
 
-bool CommandKey::matches(int pressed, Qt::KeyboardModifiers modifiers) const
+bool CommandKey::matches(int pressed, Qt::KeyboardModifiers held) const
 {
-    if (key == 0 || pressed != key)
-        return false;
     const Qt::KeyboardModifiers relevant =
-        modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
-    return relevant == (shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        held & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    return pressed == key && relevant == modifiers;
 }
 
 QString literal_menu_text(const QString &label)

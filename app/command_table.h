@@ -9,14 +9,15 @@
 
 class EditorWindow;
 
-// A window-wide shortcut: Control with a key, with or without Shift. Letters are told
-// apart by key and Shift, not by the text they produce, so Caps Lock and a Korean input
-// method in Hangul mode change nothing.
+// A window-wide shortcut: a key with exactly these modifiers (Control, Shift, Alt, Meta;
+// the keypad counts as the main keys). Keys are told apart by their code and the modifiers,
+// not by the text they produce, so Caps Lock and a Korean input method in Hangul mode change
+// nothing.
 struct CommandKey {
-    int key = 0; // a Qt::Key; 0 for none
-    bool shift = false;
+    int key = 0; // a Qt::Key
+    Qt::KeyboardModifiers modifiers = Qt::ControlModifier;
 
-    bool matches(int pressed, Qt::KeyboardModifiers modifiers) const;
+    bool matches(int pressed, Qt::KeyboardModifiers held) const;
 };
 
 // One row of the command table: how a command is shown and reached, and what it runs.
@@ -26,8 +27,12 @@ struct Command {
     QString accelerator; // display only, at the right of the entry
     QString button;      // the toolbar label; empty when the command has no button
     QString tooltip;
-    CommandKey key;
+    QList<CommandKey> keys; // any of them runs the command
     void (*run)(EditorWindow &) = nullptr; // none while its operation is not built
+    // A command that is on or off shows a check mark, whose state comes from the window.
+    bool (*checked)(const EditorWindow &) = nullptr;
+    // When it can act; none: always. A disabled command's keys do nothing.
+    bool (*enabled)(const EditorWindow &) = nullptr;
 };
 
 struct MenuItem {

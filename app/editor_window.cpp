@@ -94,6 +94,7 @@ void EditorWindow::_build_body()
     panes->setObjectName(u"panes"_s);
     panes->setChildrenCollapsible(false);
 
+    _build_outline(panes);
     auto *left = new QFrame(panes);
     auto *left_layout = new QHBoxLayout(left);
     left_layout->setContentsMargins(0, 0, 0, 0);
@@ -112,7 +113,7 @@ void EditorWindow::_build_body()
     editor->document()->setDocumentMargin(8);
     left_layout->addWidget(editor);
     panes->addWidget(left);
-    panes->setStretchFactor(0, 1);
+    panes->setStretchFactor(1, 1);
 
     _setup_tags();
     // The flag's notification arrives from the event loop, after the handler that made
@@ -133,9 +134,9 @@ void EditorWindow::_build_body()
     right_layout->addWidget(preview->widget());
     preview->widget()->setAccessibleName(u"미리보기"_s);
     panes->addWidget(right);
-    panes->setStretchFactor(1, 1);
+    panes->setStretchFactor(2, 1);
     // Equal halves to begin with: a fresh HTML view asks for no width of its own.
-    panes->setSizes({width() / 2, width() / 2});
+    panes->setSizes({0, width() / 2, width() / 2});
 
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(panes, 1);
 }

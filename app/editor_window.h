@@ -19,6 +19,9 @@
 #include <optional>
 
 class EditingArea;
+class OutlinePane;
+class QAction;
+class QSplitter;
 class FindReplaceDialog;
 class QKeyEvent;
 class QLabel;
@@ -57,6 +60,8 @@ public:
     void export_html();
     void print_document();
     void open_find_replace();
+    void toggle_outline();
+    void quit_program(); // closes every window in turn
 
     // Shows a document kept from a program that ended without saving it: its text, marked
     // changed, under its path. False when its own recovery entry could not be written.
@@ -69,6 +74,8 @@ public:
     QString status_text() const;
     EditingArea *editing_area() const { return editor; }
     PreviewPane *preview_pane() const { return preview; }
+    bool outline_shown() const;
+    OutlinePane *outline_pane() const { return _outline; }
 
 Q_SIGNALS:
     // A refresh has recoloured the text and handed the page to the preview.
@@ -94,6 +101,7 @@ private:
     static const Command *_find_command(const QString &id);
     static const Command *_shortcut_for(const QKeyEvent &event);
     void _run(const Command &command);
+    void _update_command_states();
     void _run_after_composition(const Command &command);
     void _run_commands_after_composition();
     void _build_menu();
@@ -101,6 +109,10 @@ private:
     void _bind_shortcuts();
     void _add_tooltip(QWidget *widget, const QString &text);
     void _show_about();
+
+    // app/editor_window_outline.cpp
+    void _build_outline(QSplitter *panes);
+    void _go_to_heading(int line);
 
     // editing/editor_window_highlighting.cpp
     void _setup_tags();
@@ -172,12 +184,14 @@ private:
     QTimer *_composition_wait = nullptr; // how long toolbar commands wait for the input method
     QList<const Command *> _after_composition; // clicked while a syllable was being composed
     QString _composition_at_click;             // that syllable
+    QList<std::pair<QAction *, const Command *>> _stateful_commands; // checkable, or not always enabled
     EditingArea *editor = nullptr;
     PreviewPane *preview = nullptr;
     QLabel *status = nullptr;
     QMenu *file_menu = nullptr;
     QMenu *recent_menu = nullptr;
     StyleLayer *_styles = nullptr;
+    OutlinePane *_outline = nullptr;
     QList<HighlightRule> _patterns;
     QPointer<FindReplaceDialog> _find_win; // null until first opened, and once it is gone
     QList<BodyBlock> _preview_blocks;     // those of the page the preview was last given

@@ -13,6 +13,7 @@
 #include "editing/formatting.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QInputMethod>
@@ -41,12 +42,17 @@ MenuItem entry(Command command)
 
 CommandKey ctrl(int key)
 {
-    return {key, false};
+    return {key, Qt::ControlModifier};
 }
 
 CommandKey ctrl_shift(int key)
 {
-    return {key, true};
+    return {key, Qt::ControlModifier | Qt::ShiftModifier};
+}
+
+bool has_selection(const EditorWindow &window)
+{
+    return window.editing_area()->textCursor().hasSelection();
 }
 
 } // namespace
@@ -57,45 +63,66 @@ const QList<MenuDefinition> &EditorWindow::_command_menus()
     static const QList<MenuDefinition> menus = {
         {u"파일"_s,
          {
-             entry({u"new_file"_s, u"새 파일"_s, u"Ctrl+N"_s, {}, {}, ctrl(Qt::Key_N), [](W &w) { w.new_file(); }}),
-             entry({u"new_window"_s, u"새 창"_s, u"Ctrl+Shift+N"_s, {}, {}, ctrl_shift(Qt::Key_N),
+             entry({u"new_file"_s, u"새 파일"_s, u"Ctrl+N"_s, {}, {}, {ctrl(Qt::Key_N)}, [](W &w) { w.new_file(); }}),
+             entry({u"new_window"_s, u"새 창"_s, u"Ctrl+Shift+N"_s, {}, {}, {ctrl_shift(Qt::Key_N)},
                     [](W &w) { w.new_window(); }}),
-             entry({u"open_file"_s, u"열기..."_s, u"Ctrl+O"_s, {}, {}, ctrl(Qt::Key_O), [](W &w) { w.open_file(); }}),
+             entry({u"open_file"_s, u"열기..."_s, u"Ctrl+O"_s, {}, {}, {ctrl(Qt::Key_O)}, [](W &w) { w.open_file(); }}),
              {MenuItem::Kind::RecentFiles, {}},
              separator(),
-             entry({u"save_file"_s, u"저장"_s, u"Ctrl+S"_s, {}, {}, ctrl(Qt::Key_S), [](W &w) { w.save_file(); }}),
-             entry({u"save_file_as"_s, u"다른 이름으로 저장..."_s, u"Ctrl+Shift+S"_s, {}, {}, ctrl_shift(Qt::Key_S),
+             entry({u"save_file"_s, u"저장"_s, u"Ctrl+S"_s, {}, {}, {ctrl(Qt::Key_S)}, [](W &w) { w.save_file(); }}),
+             entry({u"save_file_as"_s, u"다른 이름으로 저장..."_s, u"Ctrl+Shift+S"_s, {}, {}, {ctrl_shift(Qt::Key_S)},
                     [](W &w) { w.save_file_as(); }}),
              separator(),
              entry({u"export_html"_s, u"HTML로 내보내기..."_s, {}, {}, {}, {}, [](W &w) { w.export_html(); }}),
-             entry({u"print_document"_s, u"인쇄 / PDF로 저장"_s, u"Ctrl+P"_s, {}, {}, ctrl(Qt::Key_P),
+             entry({u"print_document"_s, u"인쇄 / PDF로 저장"_s, u"Ctrl+P"_s, {}, {}, {ctrl(Qt::Key_P)},
                     [](W &w) { w.print_document(); }}),
              separator(),
-             entry({u"close"_s, u"창 닫기"_s, u"Ctrl+W"_s, {}, {}, ctrl(Qt::Key_W), [](W &w) { w._on_close(); }}),
+             entry({u"close"_s, u"창 닫기"_s, u"Ctrl+W"_s, {}, {}, {ctrl(Qt::Key_W)}, [](W &w) { w._on_close(); }}),
+             separator(),
+             entry({u"quit"_s, u"끝내기"_s, u"Ctrl+Q"_s, {}, {}, {ctrl(Qt::Key_Q)}, [](W &w) { w.quit_program(); }}),
          }},
         {u"편집"_s,
          {
              entry({u"undo"_s, u"실행 취소"_s, u"Ctrl+Z"_s, {}, {}, {}, [](W &w) { w.editor->undo(); }}),
              entry({u"redo"_s, u"다시 실행"_s, u"Ctrl+Y"_s, {}, {}, {}, [](W &w) { w.editor->redo(); }}),
              separator(),
-             entry({u"find"_s, u"찾기/바꾸기"_s, u"Ctrl+F"_s, {}, {}, ctrl(Qt::Key_F),
+             entry({u"find"_s, u"찾기/바꾸기"_s, u"Ctrl+F"_s, {}, {}, {ctrl(Qt::Key_F)},
                     [](W &w) { w.open_find_replace(); }}),
+             // The editing area's own actions, on its own keys (as undo and redo are), so
+             // that those keys keep acting on whichever pane has the focus.
+             separator(),
+             entry({u"cut"_s, u"잘라내기"_s, u"Ctrl+X"_s, {}, {}, {},
+                    [](W &w) {
+                        w.editor->cut();
+                        w._on_text_change();
+                    },
+                    nullptr, [](const W &w) { return has_selection(w) && !w.editor->isReadOnly(); }}),
+             entry({u"copy"_s, u"복사"_s, u"Ctrl+C"_s, {}, {}, {}, [](W &w) { w.editor->copy(); }, nullptr,
+                    has_selection}),
+             entry({u"paste"_s, u"붙여넣기"_s, u"Ctrl+V"_s, {}, {}, {},
+                    [](W &w) {
+                        w.editor->paste();
+                        w._on_text_change();
+                    },
+                    nullptr, [](const W &w) { return w.editor->canPaste(); }}),
+             entry({u"select_all"_s, u"모두 선택"_s, u"Ctrl+A"_s, {}, {}, {}, [](W &w) { w.editor->selectAll(); },
+                    nullptr, [](const W &w) { return !w.editor->document()->isEmpty(); }}),
          }},
         {u"서식"_s,
          {
-             entry({u"bold"_s, u"굵게"_s, u"Ctrl+B"_s, u"B"_s, u"굵게 (Ctrl+B)"_s, ctrl(Qt::Key_B), [](W &w) {
+             entry({u"bold"_s, u"굵게"_s, u"Ctrl+B"_s, u"B"_s, u"굵게 (Ctrl+B)"_s, {ctrl(Qt::Key_B)}, [](W &w) {
                         w._wrap_selection(BOLD_MARKER.toString(), BOLD_MARKER.toString(), BOLD_PLACEHOLDER.toString());
                     }}),
-             entry({u"italic"_s, u"기울임"_s, u"Ctrl+I"_s, u"I"_s, u"기울임 (Ctrl+I)"_s, ctrl(Qt::Key_I), [](W &w) {
+             entry({u"italic"_s, u"기울임"_s, u"Ctrl+I"_s, u"I"_s, u"기울임 (Ctrl+I)"_s, {ctrl(Qt::Key_I)}, [](W &w) {
                         w._wrap_selection(ITALIC_MARKER.toString(), ITALIC_MARKER.toString(),
                                           ITALIC_PLACEHOLDER.toString());
                     }}),
              entry({u"code"_s, u"인라인 코드"_s, u"Ctrl+`"_s, u"<>"_s, u"인라인 코드 (Ctrl+`)"_s,
-                    ctrl(Qt::Key_QuoteLeft), [](W &w) {
+                    {ctrl(Qt::Key_QuoteLeft)}, [](W &w) {
                         w._wrap_selection(INLINE_CODE_MARKER.toString(), INLINE_CODE_MARKER.toString(),
                                           INLINE_CODE_PLACEHOLDER.toString());
                     }}),
-             entry({u"link"_s, u"링크"_s, u"Ctrl+K"_s, u"링크"_s, u"링크 (Ctrl+K)"_s, ctrl(Qt::Key_K),
+             entry({u"link"_s, u"링크"_s, u"Ctrl+K"_s, u"링크"_s, u"링크 (Ctrl+K)"_s, {ctrl(Qt::Key_K)},
                     [](W &w) { w._insert_link(); }}),
              separator(),
              entry({u"h1"_s, u"제목 1 (H1)"_s, {}, u"H1"_s, u"제목 1"_s, {},
@@ -118,6 +145,11 @@ const QList<MenuDefinition> &EditorWindow::_command_menus()
              entry({u"table"_s, u"표 삽입"_s, {}, u"표"_s, u"표 삽입"_s, {},
                     [](W &w) { w._insert_table(); }}),
          }},
+        {u"보기"_s,
+         {
+             entry({u"outline"_s, u"개요"_s, {}, {}, {}, {}, [](W &w) { w.toggle_outline(); },
+                    [](const W &w) { return w.outline_shown(); }}),
+         }},
         {u"도움말"_s,
          {
              entry({u"about"_s, u"정보"_s, {}, {}, {}, {}, [](W &w) { w._show_about(); }}),
@@ -139,8 +171,21 @@ const Command *EditorWindow::_find_command(const QString &id)
 
 void EditorWindow::_run(const Command &command)
 {
-    if (command.run)
-        command.run(*this);
+    if (!command.run || (command.enabled && !command.enabled(*this)))
+        return;
+    command.run(*this);
+    _update_command_states();
+}
+
+// Check marks and enabled states follow the window; the menus ask again as they open.
+void EditorWindow::_update_command_states()
+{
+    for (const auto &[action, command] : std::as_const(_stateful_commands)) {
+        if (command->checked)
+            action->setChecked(command->checked(*this));
+        if (command->enabled)
+            action->setEnabled(command->enabled(*this));
+    }
 }
 
 // The toolbar's buttons take no focus, so a syllable being composed is still pending when
@@ -201,11 +246,15 @@ void EditorWindow::_build_menu()
                     text += u'\t' + command.accelerator; // shown, never bound
                 QAction *action = menu->addAction(text);
                 action->setObjectName(command.id);
+                action->setCheckable(command.checked != nullptr);
+                if (command.checked || command.enabled)
+                    _stateful_commands.append({action, &command});
                 connect(action, &QAction::triggered, this, [this, &command] { _run(command); });
                 break;
             }
             }
         }
+        connect(menu, &QMenu::aboutToShow, this, &EditorWindow::_update_command_states);
         if (!file_menu)
             file_menu = menu;
         bar->addMenu(menu);
@@ -263,14 +312,22 @@ void EditorWindow::_bind_shortcuts()
     // On the application, so that keys reach the window's commands from whichever of its
     // widgets has the focus; keys in its separate dialogs are not the window's.
     qApp->installEventFilter(this);
+    // The menus' check marks and enabled states follow the selection and the clipboard.
+    connect(editor, &QPlainTextEdit::copyAvailable, this, &EditorWindow::_update_command_states);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &EditorWindow::_update_command_states);
+    _update_command_states();
 }
 
 const Command *EditorWindow::_shortcut_for(const QKeyEvent &event)
 {
     for (const MenuDefinition &menu : _command_menus()) {
         for (const MenuItem &item : menu.items) {
-            if (item.kind == MenuItem::Kind::Command && item.command.key.matches(event.key(), event.modifiers()))
-                return &item.command;
+            if (item.kind != MenuItem::Kind::Command)
+                continue;
+            for (const CommandKey &key : item.command.keys) {
+                if (key.matches(event.key(), event.modifiers()))
+                    return &item.command;
+            }
         }
     }
     return nullptr;

@@ -6,7 +6,9 @@
 
 #include "editing/editing_area.h"
 #include "rendering/fallback_preview.h"
+#include "app/outline_pane.h"
 #include "rendering/markdown.h"
+#include "rendering/outline_headings.h"
 #include "rendering/preview_page.h"
 
 #include <QFileInfo>
@@ -47,6 +49,7 @@ void EditorWindow::_update_preview_now()
         preview->set_document_folder(current_file ? QFileInfo(*current_file).absolutePath() : QString());
         preview->show_page(build_preview_page(*body));
         _keep_preview_in_step(body->blocks);
+        _outline->show_headings(outline_headings(*body));
     }
     _apply_highlight(text);
     if (body)

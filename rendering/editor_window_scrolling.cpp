@@ -6,6 +6,7 @@
 // lay out tables, code and images so differently.
 #include "app/editor_window.h"
 
+#include "app/outline_pane.h"
 #include "editing/editing_area.h"
 #include "rendering/block_places.h"
 #include "rendering/preview_pane.h"
@@ -53,7 +54,10 @@ void EditorWindow::_build_scroll_following()
 void EditorWindow::_on_editor_scrolled()
 {
     const int top = editor->verticalScrollBar()->value();
-    if (top == std::exchange(_editor_top, top) || _following_preview)
+    if (top == std::exchange(_editor_top, top))
+        return;
+    _outline->mark_line(int(top_line(*editor)));
+    if (_following_preview)
         return;
     _place = _place_of_editor_top();
     preview->show_place(_place);

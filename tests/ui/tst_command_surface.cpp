@@ -3,7 +3,12 @@
 
 #include "window_test.h"
 
+#include "app/command_table.h"
+#include "app/outline_pane.h"
 #include "rendering/fallback_preview.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <QAccessible>
 #include <QDialog>
@@ -31,6 +36,13 @@ void enter(QWidget *widget)
 {
     QEnterEvent event(QPointF(1, 1), QPointF(1, 1), widget->mapToGlobal(QPointF(1, 1)));
     QCoreApplication::sendEvent(widget, &event);
+}
+
+// A key pressed and released as a keyboard layout and input method deliver it: the key's code,
+// the modifiers held, and whatever text the key makes in that mode.
+void press(QWidget *widget, int key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(key), text, modifiers);
 }
 
 void leave(QWidget *widget)
@@ -61,7 +73,7 @@ private Q_SLOTS:
         QStringList titles;
         for (QAction *action : window->menuBar()->actions())
             titles << action->text();
-        QCOMPARE(titles, (QStringList{u"파일"_s, u"편집"_s, u"서식"_s, u"도움말"_s}));
+        QCOMPARE(titles, (QStringList{u"파일"_s, u"편집"_s, u"서식"_s, u"보기"_s, u"도움말"_s}));
     }
 
     void menu_entries_data()
@@ -73,15 +85,19 @@ private Q_SLOTS:
                               << QStringList{u"새 파일\tCtrl+N"_s, u"새 창\tCtrl+Shift+N"_s, u"열기...\tCtrl+O"_s,
                                              u"최근 파일"_s, sep, u"저장\tCtrl+S"_s,
                                              u"다른 이름으로 저장...\tCtrl+Shift+S"_s, sep, u"HTML로 내보내기..."_s,
-                                             u"인쇄 / PDF로 저장\tCtrl+P"_s, sep, u"창 닫기\tCtrl+W"_s};
+                                             u"인쇄 / PDF로 저장\tCtrl+P"_s, sep, u"창 닫기\tCtrl+W"_s, sep,
+                                             u"끝내기\tCtrl+Q"_s};
         QTest::newRow("edit") << 1
-                              << QStringList{u"실행 취소\tCtrl+Z"_s, u"다시 실행\tCtrl+Y"_s, sep, u"찾기/바꾸기\tCtrl+F"_s};
+                              << QStringList{u"실행 취소\tCtrl+Z"_s, u"다시 실행\tCtrl+Y"_s, sep, u"찾기/바꾸기\tCtrl+F"_s,
+                                             sep, u"잘라내기\tCtrl+X"_s, u"복사\tCtrl+C"_s, u"붙여넣기\tCtrl+V"_s,
+                                             u"모두 선택\tCtrl+A"_s};
         QTest::newRow("format") << 2
                                 << QStringList{u"굵게\tCtrl+B"_s, u"기울임\tCtrl+I"_s, u"인라인 코드\tCtrl+`"_s,
                                                u"링크\tCtrl+K"_s, sep, u"제목 1 (H1)"_s, u"제목 2 (H2)"_s,
                                                u"제목 3 (H3)"_s, sep, u"글머리 기호 목록"_s, u"번호 매기기 목록"_s,
                                                u"인용문"_s, u"수평선"_s, u"코드 블록"_s, u"표 삽입"_s};
-        QTest::newRow("help") << 3 << QStringList{u"정보"_s};
+        QTest::newRow("view") << 3 << QStringList{u"개요"_s};
+        QTest::newRow("help") << 4 << QStringList{u"정보"_s};
     }
 
     void menu_entries()
@@ -252,6 +268,130 @@ private Q_SLOTS:
         QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier); // the editing area's own redo
         QVERIFY(editor->text().endsWith(u"abc"_s));
         QVERIFY(window->refresh_pending());
+    }
+
+    void command_keys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("pressed");
+        QTest::addColumn<Qt::KeyboardModifiers>("held");
+        QTest::addColumn<bool>("matches");
+        const Qt::KeyboardModifiers none;
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+        const Qt::KeyboardModifiers ctrl_shift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << ctrl << int(Qt::Key_Q) << ctrl << true;
+        QTest::newRow("Ctrl+Shift+Q is not Ctrl+Q") << int(Qt::Key_Q) << ctrl << int(Qt::Key_Q) << ctrl_shift << false;
+        QTest::newRow("Ctrl+Alt+Q is not Ctrl+Q")
+            << int(Qt::Key_Q) << ctrl << int(Qt::Key_Q) << (ctrl | Qt::AltModifier) << false;
+        QTest::newRow("F11 alone") << int(Qt::Key_F11) << none << int(Qt::Key_F11) << none << true;
+        QTest::newRow("Ctrl+F11 is not F11") << int(Qt::Key_F11) << none << int(Qt::Key_F11) << ctrl << false;
+        QTest::newRow("Ctrl+= ") << int(Qt::Key_Equal) << ctrl << int(Qt::Key_Equal) << ctrl << true;
+        QTest::newRow("Ctrl++ with Shift, as on a US layout")
+            << int(Qt::Key_Plus) << ctrl_shift << int(Qt::Key_Plus) << ctrl_shift << true;
+        QTest::newRow("Ctrl and the keypad's +")
+            << int(Qt::Key_Plus) << ctrl << int(Qt::Key_Plus) << (ctrl | Qt::KeypadModifier) << true;
+        QTest::newRow("Ctrl and the keypad's -")
+            << int(Qt::Key_Minus) << ctrl << int(Qt::Key_Minus) << (ctrl | Qt::KeypadModifier) << true;
+    }
+
+    void command_keys()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, pressed);
+        QFETCH(Qt::KeyboardModifiers, held);
+        QFETCH(bool, matches);
+        QCOMPARE(CommandKey({key, modifiers}).matches(pressed, held), matches);
+    }
+
+    // The keys are told by their codes: the text a key makes under Caps Lock or in Hangul mode
+    // (2-set: A is ㅁ, C is ㅊ, X is ㅌ, V is ㅍ, Q is ㅂ) changes nothing.
+    void new_keys_whatever_text_the_key_makes_data()
+    {
+        QTest::addColumn<QStringList>("texts"); // of A, C, X, V and Q
+        QTest::newRow("Latin") << QStringList{u"a"_s, u"c"_s, u"x"_s, u"v"_s, u"q"_s};
+        QTest::newRow("Caps Lock") << QStringList{u"A"_s, u"C"_s, u"X"_s, u"V"_s, u"Q"_s};
+        QTest::newRow("Hangul mode") << QStringList{u"ㅁ"_s, u"ㅊ"_s, u"ㅌ"_s, u"ㅍ"_s, u"ㅂ"_s};
+    }
+
+    void new_keys_whatever_text_the_key_makes()
+    {
+        QFETCH(QStringList, texts);
+        EditorWindow *window = open_window();
+        open_window();
+        EditingArea *editor = window->editing_area();
+        const QString text = editor->text();
+        QGuiApplication::clipboard()->clear();
+        press(editor, Qt::Key_A, Qt::ControlModifier, texts[0]);
+        QCOMPARE(editor->textCursor().selectedText().size(), text.size());
+        press(editor, Qt::Key_C, Qt::ControlModifier, texts[1]);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        press(editor, Qt::Key_X, Qt::ControlModifier, texts[2]);
+        QVERIFY(editor->text().isEmpty());
+        press(editor, Qt::Key_V, Qt::ControlModifier, texts[3]);
+        QCOMPARE(editor->text(), text);
+        dialogs.answers.enqueue(Dialogs::Answer::No);
+        press(editor, Qt::Key_Q, Qt::ControlModifier, texts[4]);
+        QVERIFY(EditorWindow::instances().isEmpty());
+    }
+
+    // The editing area's own actions, enabled as they can act; a cut or paste from the menu
+    // brings colouring and preview up to date as the same key does.
+    void edit_entries_act_when_they_can()
+    {
+        EditorWindow *window = open_window();
+        EditingArea *editor = window->editing_area();
+        QMenu *edit = menus_of(window).at(1);
+        const auto entry = [&](const QString &id) { return window->findChild<QAction *>(id); };
+        QGuiApplication::clipboard()->clear();
+        editor->moveCursor(QTextCursor::Start);
+        Q_EMIT edit->aboutToShow();
+        QVERIFY(!entry(u"cut"_s)->isEnabled());
+        QVERIFY(!entry(u"copy"_s)->isEnabled());
+        QVERIFY(!entry(u"paste"_s)->isEnabled());
+        QVERIFY(entry(u"select_all"_s)->isEnabled());
+
+        editor->moveCursor(QTextCursor::NextWord, QTextCursor::KeepAnchor); // "# "
+        QVERIFY(entry(u"cut"_s)->isEnabled());
+        QVERIFY(entry(u"copy"_s)->isEnabled());
+        entry(u"copy"_s)->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"# "_s);
+        QVERIFY(entry(u"paste"_s)->isEnabled());
+        QVERIFY(!window->refresh_pending());
+
+        entry(u"cut"_s)->trigger();
+        QVERIFY(editor->text().startsWith(u"안녕하세요\n"_s));
+        QVERIFY(window->refresh_pending());
+        QVERIFY(!entry(u"cut"_s)->isEnabled());
+        entry(u"paste"_s)->trigger();
+        QVERIFY(editor->text().startsWith(u"# 안녕하세요\n"_s));
+
+        entry(u"select_all"_s)->trigger();
+        QCOMPARE(editor->textCursor().selectedText().size(), editor->text().size());
+        editor->clear();
+        Q_EMIT edit->aboutToShow();
+        QVERIFY(!entry(u"select_all"_s)->isEnabled());
+    }
+
+    // 끝내기 asks every changed window in turn; Cancel keeps that window and the ones after it.
+    void quit_stops_at_cancel()
+    {
+        EditorWindow *first = open_window();
+        EditorWindow *second = open_window();
+        EditorWindow *third = open_window();
+        for (EditorWindow *window : {first, second, third})
+            type_text(window->editing_area(), u"x"_s);
+        dialogs.answers << Dialogs::Answer::No << Dialogs::Answer::Cancel;
+        third->findChild<QAction *>(u"quit"_s)->trigger();
+        QCOMPARE(dialogs.shown.size(), 2);
+        QCOMPARE(EditorWindow::instances(), (QList<EditorWindow *>{second, third}));
+        QVERIFY(second->modified());
+        QVERIFY(third->modified());
+
+        dialogs.answers << Dialogs::Answer::No << Dialogs::Answer::No;
+        QTest::keyClick(second->editing_area(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(EditorWindow::instances().isEmpty());
     }
 
     void about_box_data()

@@ -1,0 +1,83 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The outline of the document's headings at the left of the window, and 끝내기.
+#include "app/editor_window.h"
+
+#include "app/outline_pane.h"
+#include "editing/editing_area.h"
+
+#include <QPointer>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTextBlock>
+
+namespace {
+
+constexpr int OUTLINE_WIDTH = 200; // pixels, taken from the editing area when first shown
+
+} // namespace
+
+// Hidden at first: the window looks as it always has until the writer asks for the outline.
+void EditorWindow::_build_outline(QSplitter *panes)
+{
+    _outline = new OutlinePane(panes);
+    panes->insertWidget(0, _outline);
+    panes->setStretchFactor(0, 0);
+    _outline->hide();
+    connect(_outline, &OutlinePane::heading_chosen, this, &EditorWindow::_go_to_heading);
+}
+
+bool EditorWindow::outline_shown() const
+{
+    return !_outline->isHidden();
+}
+
+void EditorWindow::toggle_outline()
+{
+    auto *panes = static_cast<QSplitter *>(_outline->parentWidget());
+    if (outline_shown()) {
+        _outline->hide();
+        return;
+    }
+    QList<int> sizes = panes->sizes();
+    if (sizes.at(0) == 0) {
+        const int width = std::min(OUTLINE_WIDTH, sizes.at(1) / 2);
+        sizes[0] = width;
+        sizes[1] -= width;
+    }
+    _outline->show();
+    panes->setSizes(sizes);
+}
+
+// The heading's line goes to the top of the editing area, with the insertion cursor at its
+// start; the preview follows the editing area's scrolling there.
+void EditorWindow::_go_to_heading(int line)
+{
+    const QTextBlock block = editor->document()->findBlockByNumber(line);
+    if (!block.isValid())
+        return;
+    editor->setTextCursor(QTextCursor(block));
+    editor->verticalScrollBar()->setValue(block.firstLineNumber());
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+// Each window is asked in turn, as its own 창 닫기 would ask; Cancel in one keeps it and the
+// windows after it.
+void EditorWindow::quit_program()
+{
+    QList<QPointer<EditorWindow>> windows;
+    for (EditorWindow *window : std::as_const(_instances))
+        windows.append(window);
+    for (const QPointer<EditorWindow> &window : std::as_const(windows)) {
+        if (!window || !_instances.contains(window.data()))
+            continue;
+        if (window->is_modified) {
+            window->raise();
+            window->activateWindow();
+        }
+        window->_on_close();
+        if (_instances.contains(window.data()))
+            return;
+    }
+}
