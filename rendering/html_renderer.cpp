@@ -367,6 +367,13 @@ private:
 
     void open_ordered_list(const MD_BLOCK_OL_DETAIL &list);
     void open_list_item(const MD_BLOCK_LI_DETAIL &item);
+    void write_checkbox();
+    // Called before everything an item holds.
+    void flush_checkbox()
+    {
+        if (checkbox != Checkbox::None)
+            write_checkbox();
+    }
     void open_code_block(const MD_BLOCK_CODE_DETAIL &code);
     void open_cell(std::string_view tag, MD_ALIGN align);
     void write_heading_tag(std::string_view opening, const MD_BLOCK_H_DETAIL &heading);
@@ -377,6 +384,7 @@ private:
     void write_url(const MD_ATTRIBUTE &url, UrlUse use);
     void write_entity(std::string_view entity, Escaping escaping);
     void write_plain_text(std::string_view text);
+    void write_code_text(std::string_view text);
     void trim_line_end();
     void start_line();
     // Called before everything that is not raw HTML, and so kept to one test when none waits.
@@ -402,6 +410,10 @@ private:
     std::string filtered_html;
     // Inside an image only the text of its description is written, into the alt attribute.
     int image_depth = 0;
+    // The checkbox of a task-list item not yet written.
+    enum class Checkbox { None, Unchecked, Checked } checkbox = Checkbox::None;
+    // In a table's cell, "\|" in a code span stands for '|'.
+    bool in_table_cell = false;
     // md4c leaves tabs where CommonMark strips white space: after the '#' of a heading and at
     // the end of a line. These mark the heading's start and the last piece of plain text.
     std::size_t heading_content_start = std::string::npos;
@@ -474,6 +486,8 @@ void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
 {
     flush_raw_html();
     trim_line_end();
+    if (type != MD_BLOCK_P)
+        flush_checkbox();
     start_line();
     if (++block_depth == 2)
         block_texts.emplace_back();
@@ -506,6 +520,7 @@ void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
         break;
     case MD_BLOCK_P:
         html += "<p>";
+        flush_checkbox();
         break;
     case MD_BLOCK_TABLE:
         table_lines = int(static_cast<const MD_BLOCK_TABLE_DETAIL *>(detail)->head_row_count
@@ -524,9 +539,11 @@ void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
         break;
     case MD_BLOCK_TH:
         open_cell("<th", static_cast<const MD_BLOCK_TD_DETAIL *>(detail)->align);
+        in_table_cell = true;
         break;
     case MD_BLOCK_TD:
         open_cell("<td", static_cast<const MD_BLOCK_TD_DETAIL *>(detail)->align);
+        in_table_cell = true;
         break;
     }
 }
@@ -534,6 +551,7 @@ void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
 void HtmlRenderer::leave_block(MD_BLOCKTYPE type, const void *detail)
 {
     flush_raw_html();
+    flush_checkbox();
     trim_line_end();
     switch (type) {
     case MD_BLOCK_DOC:
@@ -580,9 +598,11 @@ void HtmlRenderer::leave_block(MD_BLOCKTYPE type, const void *detail)
         break;
     case MD_BLOCK_TH:
         html += "</th>\n";
+        in_table_cell = false;
         break;
     case MD_BLOCK_TD:
         html += "</td>\n";
+        in_table_cell = false;
         break;
     }
     note_leaf_end(type, detail);
@@ -593,6 +613,7 @@ void HtmlRenderer::leave_block(MD_BLOCKTYPE type, const void *detail)
 void HtmlRenderer::enter_span(MD_SPANTYPE type, const void *detail)
 {
     flush_raw_html();
+    flush_checkbox();
     if (image_depth > 0) {
         if (type == MD_SPAN_IMG)
             ++image_depth;
@@ -654,6 +675,7 @@ void HtmlRenderer::leave_span(MD_SPANTYPE type, const void *detail)
 void HtmlRenderer::text(MD_TEXTTYPE type, std::string_view text)
 {
     note_text(text.data(), text.size());
+    flush_checkbox();
     if (type == MD_TEXT_HTML && image_depth == 0) {
         raw_html += text;
         block_has_raw_html = true;
@@ -672,10 +694,28 @@ void HtmlRenderer::text(MD_TEXTTYPE type, std::string_view text)
     case MD_TEXT_NORMAL:
         write_plain_text(text);
         break;
-    default: // code, and raw HTML inside an image's description
+    case MD_TEXT_CODE:
+        write_code_text(text);
+        break;
+    default: // raw HTML inside an image's description
         append_html_escaped(html, text);
         break;
     }
+}
+
+// GitHub reads a table's rows before their inlines, and so a "\|" in a cell as its '|',
+// also in code; md4c leaves the backslash in code.
+void HtmlRenderer::write_code_text(std::string_view text)
+{
+    if (!in_table_cell) {
+        append_html_escaped(html, text);
+        return;
+    }
+    for (std::size_t bar = text.find("\\|"); bar != std::string_view::npos; bar = text.find("\\|")) {
+        append_html_escaped(html, text.substr(0, bar));
+        text.remove_prefix(bar + 1);
+    }
+    append_html_escaped(html, text);
 }
 
 void HtmlRenderer::open_ordered_list(const MD_BLOCK_OL_DETAIL &list)
@@ -695,11 +735,19 @@ void HtmlRenderer::open_list_item(const MD_BLOCK_LI_DETAIL &item)
         html += "<li>";
         return;
     }
-    html += "<li class=\"task-list-item\">"
-            "<input type=\"checkbox\" class=\"task-list-item-checkbox\" disabled";
-    if (item.task_mark == 'x' || item.task_mark == 'X')
+    html += "<li class=\"task-list-item\">";
+    checkbox = item.task_mark == 'x' || item.task_mark == 'X' ? Checkbox::Checked : Checkbox::Unchecked;
+}
+
+// The box goes where the item's text begins, inside its first paragraph when it has one, as
+// GitHub puts it, and a space parts it from the text.
+void HtmlRenderer::write_checkbox()
+{
+    html += "<input type=\"checkbox\" class=\"task-list-item-checkbox\" disabled";
+    if (checkbox == Checkbox::Checked)
         html += " checked";
-    html += '>';
+    html += "> ";
+    checkbox = Checkbox::None;
 }
 
 void HtmlRenderer::open_code_block(const MD_BLOCK_CODE_DETAIL &code)

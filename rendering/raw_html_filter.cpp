@@ -333,7 +333,16 @@ void append_script_free(std::string &out, std::string_view html)
                 at = tag.end - 1;
                 continue;
             }
-        } else if (!end_tag && !rest.empty() && rest[0] != '!' && rest[0] != '?') {
+        } else if (!end_tag && (rest.starts_with('!') || rest.starts_with('?'))) {
+            // A declaration, processing instruction or CDATA section: to a browser a comment
+            // that ends at the first '>', which shows nothing.
+            const std::size_t end = html.find('>', at);
+            if (end != NOWHERE) {
+                keep_until(end + 1);
+                at = end;
+                continue;
+            }
+        } else if (!end_tag && !rest.empty()) {
             continue; // '<' before anything else is text to a browser as well
         }
         // A filtered tag, or markup that does not end here and would take in what follows.

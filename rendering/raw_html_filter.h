@@ -19,4 +19,6 @@ bool is_allowed_url(std::string_view url, UrlUse use);
 // attributes and attributes with a URL that is not allowed left out, a comment that does not end
 // within `html` closed at its end, and every other '<' that would begin markup which does not end
 // within `html` written as "&lt;", so that a browser reads what follows `html` as markup again.
+// Declarations, processing instructions and CDATA sections, which a browser reads as comments
+// that end at the first '>', stay when that '>' lies within `html`.
 void append_filtered_raw_html(std::string &out, std::string_view html);

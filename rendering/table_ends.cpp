@@ -26,10 +26,12 @@ constexpr std::array<std::string_view, 62> BLOCK_TAGS = {
     "summary", "table", "tbody", "td", "tfoot", "th", "thead", "title", "tr", "track", "ul",
 };
 
-// Where md4c's tables stand in a text: the lines of each one's header and of its last row.
+// Where md4c's tables stand in a text: the lines of each one's header and of its last row, and
+// the number of its columns.
 struct TableLines {
     std::size_t header;
     std::size_t last;
+    unsigned columns;
 };
 
 // An empty line with the marks of the line it stands before, put in before `at` (an offset
@@ -105,8 +107,8 @@ public:
         TableFinder finder(text, starts);
         MD_PARSER parser{};
         parser.flags = MD_DIALECT_GITHUB;
-        parser.enter_block = [](MD_BLOCKTYPE type, void *, void *self) {
-            static_cast<TableFinder *>(self)->enter_block(type);
+        parser.enter_block = [](MD_BLOCKTYPE type, void *detail, void *self) {
+            static_cast<TableFinder *>(self)->enter_block(type, detail);
             return 0;
         };
         parser.leave_block = [](MD_BLOCKTYPE type, void *, void *self) {
@@ -131,11 +133,12 @@ private:
     {
     }
 
-    void enter_block(MD_BLOCKTYPE type)
+    void enter_block(MD_BLOCKTYPE type, const void *detail)
     {
         if (type == MD_BLOCK_TABLE) {
             row = -1;
             known_row.reset();
+            columns = static_cast<const MD_BLOCK_TABLE_DETAIL *>(detail)->col_count;
         } else if (type == MD_BLOCK_TR) {
             ++row;
         }
@@ -150,7 +153,7 @@ private:
         // The delimiter row is the last when the header has no rows under it.
         const std::size_t last = header + 1 + std::max(row, 0);
         if (known <= line && last < starts.size())
-            tables.push_back({header, last});
+            tables.push_back({header, last, columns});
         row = -1;
     }
 
@@ -167,6 +170,7 @@ private:
     const std::vector<std::size_t> &starts;
     std::vector<TableLines> tables;
     int row = -1; // of the open table, counting the header as 0; -1 outside tables
+    unsigned columns = 0; // of the open table
     std::optional<std::pair<std::size_t, std::size_t>> known_row; // a row and its line
 };
 
@@ -351,36 +355,119 @@ bool may_end_a_table(std::string_view line)
            || content.starts_with('<') || content.find_first_not_of("| \t") == std::string_view::npos;
 }
 
+bool is_escaped(std::string_view text, std::size_t at)
+{
+    std::size_t backslashes = 0;
+    while (backslashes < at && text[at - backslashes - 1] == '\\')
+        ++backslashes;
+    return backslashes % 2 == 1;
+}
+
+// The cells of a row as GitHub counts them: split at each '|' that no backslash escapes (also
+// inside code), a '|' at either end of the row opening or closing it.
+std::size_t cell_count(std::string_view row)
+{
+    const std::size_t first = row.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return 1;
+    row = row.substr(first, row.find_last_not_of(" \t") + 1 - first);
+    if (row.starts_with('|'))
+        row.remove_prefix(1);
+    if (row.ends_with('|') && !is_escaped(row, row.size() - 1))
+        row.remove_suffix(1);
+    std::size_t cells = 1;
+    for (std::size_t at = row.find('|'); at != std::string_view::npos; at = row.find('|', at + 1))
+        cells += is_escaped(row, at) ? 0 : 1;
+    return cells;
+}
+
+// A line of '|', '-', ':' and spaces with a '|' and a '-', after the marks of its quotes.
+bool may_be_delimiter_row(std::string_view line)
+{
+    return line.find('|') != std::string_view::npos && line.find('-') != std::string_view::npos
+           && line.find_first_not_of(" \t|:->") == std::string_view::npos;
+}
+
+// The content of a table's header line: after the marks of its quotes and, when the table's
+// lines are indented under it, the marker of the list item that the header line begins.
+std::string_view header_row(std::string_view header_line, std::string_view delimiter_line)
+{
+    const LineParts header = parts_of(header_line);
+    std::string_view row = header.content;
+    std::size_t marker = 0;
+    if (row.starts_with('-') || row.starts_with('+') || row.starts_with('*')) {
+        marker = 1;
+    } else {
+        while (marker < row.size() && marker < 9 && row[marker] >= '0' && row[marker] <= '9')
+            ++marker;
+        marker = marker > 0 && marker < row.size() && (row[marker] == '.' || row[marker] == ')') ? marker + 1 : 0;
+    }
+    if (marker == 0 || marker >= row.size() || !is_space(row[marker]))
+        return row;
+    const std::size_t content = std::min(row.find_first_not_of(" \t", marker), row.size());
+    if (parts_of(delimiter_line).indent < header.indent + int(content))
+        return row;
+    return row.substr(content);
+}
+
+// Where md4c makes a table of a header row whose cells are not as many as the delimiter row's,
+// GitHub reads the lines as text. A backslash before the delimiter row (which holds nothing but
+// punctuation, and so shows the same escaped) keeps md4c from reading a table there.
+std::vector<TableEnd> escapes_of_rows_read_as_text(MdParseFunction parse, std::string_view text)
+{
+    const std::vector<std::size_t> starts = line_starts(text);
+    std::vector<TableEnd> escapes;
+    for (const TableLines &table : TableFinder::find(parse, text, starts)) {
+        const std::string_view delimiter_line = line_at(text, starts, table.header + 1);
+        const std::string_view delimiter_row = parts_of(delimiter_line).content;
+        const std::size_t header_cells = cell_count(header_row(line_at(text, starts, table.header), delimiter_line));
+        if (header_cells != cell_count(delimiter_row))
+            escapes.push_back({starts[table.header + 1] + (delimiter_row.data() - delimiter_line.data()), "\\"});
+    }
+    return escapes;
+}
+
 // A cheap first look, which spares the parses for almost every text: md4c's tables stand under
 // a delimiter row of '|', '-', ':' and spaces with a '|' in it or in the line before, and run
-// to the next blank line; only a text with such a line under one may need an end.
-bool may_need_an_end(std::string_view markdown)
+// to the next blank line; only a text with such a line under one may need an end, and only one
+// whose delimiter row has other cells than the line above may need an escape.
+struct FirstLook {
+    bool may_need_an_end = false;
+    bool may_need_an_escape = false;
+};
+
+FirstLook first_look(std::string_view markdown)
 {
+    FirstLook look;
     bool under_delimiter_row = false;
-    bool previous_has_bar = false;
+    std::string_view previous;
     for (std::size_t begin = 0; begin <= markdown.size();) {
         const std::size_t end = line_end(markdown, begin);
         const std::string_view line = markdown.substr(begin, end - begin);
         const bool has_bar = line.find('|') != std::string_view::npos;
-        if (line.find_first_not_of(" \t") == std::string_view::npos)
+        const bool previous_has_bar = previous.find('|') != std::string_view::npos;
+        if (line.find_first_not_of(" \t") == std::string_view::npos) {
             under_delimiter_row = false;
-        else if (under_delimiter_row && may_end_a_table(line))
-            return true;
-        else if (line.find('-') != std::string_view::npos
-                 && line.find_first_not_of(" \t|:->") == std::string_view::npos && (has_bar || previous_has_bar))
+        } else if (under_delimiter_row && may_end_a_table(line)) {
+            look.may_need_an_end = true;
+        } else if (line.find('-') != std::string_view::npos
+                   && line.find_first_not_of(" \t|:->") == std::string_view::npos && (has_bar || previous_has_bar)) {
             under_delimiter_row = true;
-        previous_has_bar = has_bar;
+            if (may_be_delimiter_row(line)
+                && cell_count(parts_of(line).content) != cell_count(header_row(previous, line)))
+                look.may_need_an_escape = true;
+        }
+        if (look.may_need_an_end && look.may_need_an_escape)
+            break;
+        previous = line;
         begin = next_line(markdown, end);
     }
-    return false;
+    return look;
 }
 
-} // namespace
-
-std::optional<TablesEnded> end_tables_as_github_does(MdParseFunction parse, std::string_view markdown)
+// The ends that `markdown`'s tables need, at offsets into it.
+std::vector<TableEnd> table_ends(MdParseFunction parse, std::string_view markdown)
 {
-    if (!may_need_an_end(markdown))
-        return std::nullopt;
     std::vector<TableEnd> ends;
     for (int pass = 0; pass < MAX_PASSES; ++pass) {
         const std::string text = with_ends(markdown, ends);
@@ -417,10 +504,35 @@ std::optional<TablesEnded> end_tables_as_github_does(MdParseFunction parse, std:
         ends.insert(ends.end(), found.begin(), found.end());
         std::sort(ends.begin(), ends.end(), [](const TableEnd &a, const TableEnd &b) { return a.at < b.at; });
     }
-    if (ends.empty())
+    return ends;
+}
+
+} // namespace
+
+std::optional<TablesEnded> end_tables_as_github_does(MdParseFunction parse, std::string_view markdown)
+{
+    const FirstLook look = first_look(markdown);
+    std::vector<TableEnd> insertions;
+    if (look.may_need_an_escape)
+        insertions = escapes_of_rows_read_as_text(parse, markdown);
+    if (look.may_need_an_end) {
+        std::vector<TableEnd> ends = table_ends(parse, with_ends(markdown, insertions));
+        // Back to offsets in the writer's text; both lists are in the order of the text.
+        std::size_t earlier = 0;
+        std::size_t inserted_before = 0;
+        for (TableEnd &end : ends) {
+            while (earlier < insertions.size() && insertions[earlier].at + inserted_before < end.at)
+                inserted_before += insertions[earlier++].line.size();
+            end.at -= inserted_before;
+        }
+        insertions.insert(insertions.end(), ends.begin(), ends.end());
+        std::stable_sort(insertions.begin(), insertions.end(),
+                         [](const TableEnd &a, const TableEnd &b) { return a.at < b.at; });
+    }
+    if (insertions.empty())
         return std::nullopt;
-    TablesEnded result{with_ends(markdown, ends), {}};
-    for (const TableEnd &end : ends)
-        result.inserted.push_back({end.at, end.line.size()});
+    TablesEnded result{with_ends(markdown, insertions), {}};
+    for (const TableEnd &insertion : insertions)
+        result.inserted.push_back({insertion.at, insertion.line.size()});
     return result;
 }

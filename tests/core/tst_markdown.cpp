@@ -126,9 +126,15 @@ void TestMarkdown::blocks_data()
     QTest::newRow("task items are disabled check boxes, checked by x or X")
         << u"- [ ] todo\n- [x] done\n- [X] also"_s
         << u"<ul>\n"
-           "<li class=\"task-list-item\"><input type=\"checkbox\" class=\"task-list-item-checkbox\" disabled>todo</li>\n"
-           "<li class=\"task-list-item\"><input type=\"checkbox\" class=\"task-list-item-checkbox\" disabled checked>done</li>\n"
-           "<li class=\"task-list-item\"><input type=\"checkbox\" class=\"task-list-item-checkbox\" disabled checked>also</li>\n"
+           "<li class=\"task-list-item\"><input type=\"checkbox\" class=\"task-list-item-checkbox\" disabled> todo</li>\n"
+           "<li class=\"task-list-item\"><input type=\"checkbox\" class=\"task-list-item-checkbox\" disabled checked> done</li>\n"
+           "<li class=\"task-list-item\"><input type=\"checkbox\" class=\"task-list-item-checkbox\" disabled checked> also</li>\n"
+           "</ul>\n"_s;
+    QTest::newRow("a loose task item has its box in its first paragraph")
+        << u"- [ ] 장보기\n\n  우유\n- [x] **청소**\n"_s
+        << u"<ul>\n"
+           "<li class=\"task-list-item\">\n<p><input type=\"checkbox\" class=\"task-list-item-checkbox\" disabled> 장보기</p>\n<p>우유</p>\n</li>\n"
+           "<li class=\"task-list-item\">\n<p><input type=\"checkbox\" class=\"task-list-item-checkbox\" disabled checked> <strong>청소</strong></p>\n</li>\n"
            "</ul>\n"_s;
     QTest::newRow("brackets outside a list item are no task") << u"[x] text"_s
                                                               << u"<p>[x] text</p>\n"_s;
@@ -305,9 +311,16 @@ void TestMarkdown::no_script_survives_data()
                                                                     << u"&lt;script/x>alert(1)&lt;/script>\n"_s;
     QTest::newRow("tag left open at the end of an HTML block")
         << u"<div\nonclick=\"alert(1)\"\n\n*a*"_s << u"&lt;div\nonclick=\"alert(1)\"\n<p><em>a</em></p>\n"_s;
-    QTest::newRow("declaration, processing instruction and CDATA are text")
+    // A browser reads each as a comment up to its first '>': it shows nothing, and runs nothing.
+    QTest::newRow("declaration, processing instruction and CDATA are comments")
         << u"<div><!x onload=alert(1)> <?y> <![CDATA[z]]></div>"_s
-        << u"<div>&lt;!x onload=alert(1)> &lt;?y> &lt;![CDATA[z]]></div>\n"_s;
+        << u"<div><!x onload=alert(1)> <?y> <![CDATA[z]]></div>\n"_s;
+    QTest::newRow("declaration ends at its first '>', whatever follows")
+        << u"<div><![CDATA[a>b<img src=x onerror=alert(1)>]]></div>"_s
+        << u"<div><![CDATA[a>b<img src=x >]]></div>\n"_s;
+    QTest::newRow("declaration that does not end is text")
+        << u"<div>\n<?php echo\n\n<img src=x onerror=alert(1)>"_s
+        << u"<div>\n&lt;?php echo\n<img src=x >\n"_s;
     QTest::newRow("comment ends where a browser ends it")
         << u"<!--><img src=x onerror=alert(1)>-->"_s << u"<!--><img src=x >-->\n"_s;
     QTest::newRow("comment left open is closed")

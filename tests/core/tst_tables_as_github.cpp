@@ -115,6 +115,32 @@ private Q_SLOTS:
         QCOMPARE(block_structure(render_markdown(markdown)), block_structure(github_html(markdown)));
     }
 
+    void rows_github_reads_as_text_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::newRow("header with more cells") << u"| abc | def |\n| --- |\n| bar |\n"_s;
+        QTest::newRow("header with fewer cells") << u"| abc |\n| --- | --- |\n| bar |\n"_s;
+        QTest::newRow("no bars at the ends") << u"a | b | c\n--- | ---\n"_s;
+        QTest::newRow("escaped bar, one cell fewer") << u"| a \\| b |\n|---|---|\n"_s;
+        QTest::newRow("bar in code, one cell more") << u"| `a|b` |\n|---|\n"_s;
+        QTest::newRow("in a block quote") << u"> | a | b |\n> |---|\n> | 1 |\n"_s;
+        QTest::newRow("in a list item") << u"- | a |\n  |---|---|\n  | 1 |\n# 제목\n"_s;
+        QTest::newRow("beside a table of equal cells") << u"| a |\n|---|\n\n| a | b |\n|---|\n\n| c |\n|---|\n"_s;
+        QTest::newRow("a table that needs an end after one read as text")
+            << u"| a | b |\n|---|\n| 1 |\n\n| a |\n|---|\n| 1 |\n# 제목\n"_s;
+        QTest::newRow("delimiter row in a fence") << u"```\n| a | b |\n|---|\n```\n"_s;
+    }
+
+    void rows_github_reads_as_text()
+    {
+        if (QStandardPaths::findExecutable(u"cmark-gfm"_s).isEmpty())
+            QSKIP("cmark-gfm is not installed");
+        QFETCH(QString, markdown);
+        QCOMPARE(block_structure(render_markdown(markdown)), block_structure(github_html(markdown)));
+        // The backslash put in shows nowhere.
+        QVERIFY(!render_markdown(markdown).contains(u'\\'));
+    }
+
     // Documents of table lines and the lines that may end a table, in any order; a table starts
     // after a blank line, since md4c by design lets no table interrupt a paragraph.
     void random_documents_end_their_tables_as_github_does()
@@ -152,6 +178,11 @@ private Q_SLOTS:
                                           << QStringList{u">\n"_s};
         QTest::newRow("a table whose rows are all tables' rows") << TABLE + u"문단\n"_s << QList<int>{}
                                                                  << QStringList{};
+        QTest::newRow("a header row with more cells than the delimiter row")
+            << u"| a | b |\n|---|\n"_s << QList<int>{10} << QStringList{u"\\"_s};
+        QTest::newRow("a delimiter row escaped, a table ended")
+            << u"> | a | b |\n> |---|\n\n"_s + TABLE + u"# 제목\n"_s << QList<int>{14, 21 + table_size}
+            << QStringList{u"\\"_s, u"\n"_s};
         QTest::newRow("a heading in a fence after a table, ended by the fence")
             << TABLE + u"```\n# 제목\n```\n"_s << QList<int>{table_size} << QStringList{u"\n"_s};
     }
