@@ -66,7 +66,7 @@ void EditorWindow::_insert_codeblock()
 
 void EditorWindow::_insert_table()
 {
-    _insert_block(TABLE_TEMPLATE.toString());
+    _apply_formatting(insert_table(editing_state(*editor)));
 }
 
 void EditorWindow::_insert_link()

@@ -49,6 +49,31 @@ bool is_blank(QStringView line)
     return true;
 }
 
+// What goes in before a block at `offset` so that the block starts a line under a blank line
+// (or at the text's start): a rule right under a line of text would make it a heading, and a
+// table there would not start.
+QString block_lead(QStringView text, qsizetype offset)
+{
+    const qsizetype start = line_start(text, offset);
+    const QStringView before = text.sliced(start, offset - start);
+    if (!before.isEmpty())
+        return is_blank(before) ? QStringLiteral("\n") : QStringLiteral("\n\n");
+    if (start == 0)
+        return {};
+    const qsizetype above = line_start(text, start - 1);
+    return is_blank(text.sliced(above, start - 1 - above)) ? QString() : QStringLiteral("\n");
+}
+
+// The block without the line breaks that the command puts around it.
+QStringView block_lines(QStringView block)
+{
+    if (block.startsWith(u'\n'))
+        block = block.sliced(1);
+    if (block.endsWith(u'\n'))
+        block.chop(1);
+    return block;
+}
+
 TextEdit replace_and_move_after(qsizetype start, qsizetype end, const QString &replacement)
 {
     const qsizetype after = start + replacement.size();
@@ -121,14 +146,22 @@ TextEdit number_lines(const EditingState &state)
     });
 }
 
-TextEdit insert_block(const EditingState &state, QStringView block)
+TextEdit insert_block(const EditingState &state, QStringView block, BlockEnd end)
 {
+    const QStringView text = state.text;
+    const qsizetype cursor = state.position;
+    const bool on_empty_line = line_start(text, cursor) == cursor && line_end(text, cursor) == cursor;
+    QString inserted = on_empty_line ? block.toString() : block_lead(text, cursor) % block_lines(block) % u'\n';
+    if (end == BlockEnd::BlankLine)
+        inserted += u'\n';
+    const qsizetype position = cursor + inserted.size();
+    if (line_end(text, cursor) > cursor)
+        inserted += u'\n';
     // The block goes in at the cursor, and the selected text stays. A selection after the
     // cursor stays selected; one before it would grow over the block, so it is dropped:
     // the next key typed must not replace the block and the selected text together.
-    const qsizetype position = state.position + block.size();
-    const qsizetype anchor = state.anchor >= state.position ? state.anchor + block.size() : position;
-    return {state.position, state.position, block.toString(), anchor, position};
+    const qsizetype anchor = state.anchor > cursor ? state.anchor + inserted.size() : position;
+    return {cursor, cursor, inserted, anchor, position};
 }
 
 TextEdit insert_codeblock(const EditingState &state)
@@ -137,14 +170,17 @@ TextEdit insert_codeblock(const EditingState &state)
         return insert_block(state, QString(u'\n' % CODE_FENCE % u'\n' % CODE_PLACEHOLDER % u'\n'
                                            % CODE_FENCE % u'\n'));
     }
-    return replace_and_move_after(selection_start(state), selection_end(state),
-                                  CODE_FENCE % u'\n' % selected_text(state) % u'\n' % CODE_FENCE
-                                          % u'\n');
+    // A fence in the middle of a line is no fence: the block would not start, and the closing
+    // one would open a block running to the end of the text.
+    const qsizetype start = selection_start(state);
+    return replace_and_move_after(start, selection_end(state),
+                                  block_lead(state.text, start) % CODE_FENCE % u'\n' % selected_text(state)
+                                          % u'\n' % CODE_FENCE % u'\n');
 }
 
 TextEdit insert_table(const EditingState &state)
 {
-    return insert_block(state, TABLE_TEMPLATE);
+    return insert_block(state, TABLE_TEMPLATE, BlockEnd::BlankLine);
 }
 
 TextEdit insert_link(const EditingState &state, QStringView display_text, QStringView url)

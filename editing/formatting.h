@@ -69,15 +69,25 @@ TextEdit prefix_lines(const EditingState &state, QStringView prefix);
 // without a selection toggles "1. " on the cursor's line.
 TextEdit number_lines(const EditingState &state);
 
-// Inserts block at the insertion cursor, which ends after it. The selected text stays, and
-// the anchor keeps its place in the text: the selection still runs from the anchor to the
-// cursor, so it takes the block in when the block went in at the selection's end.
-TextEdit insert_block(const EditingState &state, QStringView block);
+// How an inserted block lets the text after it go on: a table takes the line right under it in
+// as a row, so only a blank line ends it.
+enum class BlockEnd { Line, BlankLine };
 
-// Puts the selection between code fences, leaving no selection and the cursor after the
+// Inserts block (whose first and last line breaks are those of the command: "\n---\n") at the
+// insertion cursor as a block of its own: at the start of an empty line as it is; elsewhere the
+// cursor's line is ended first, with a blank line between when what stands before the block is
+// not blank. The cursor ends on a line of its own under the block, below a blank line for
+// BlockEnd::BlankLine, and the rest of its old line moves to the line after that. The selected
+// text stays, and the anchor keeps its place in the text: the selection still runs from the
+// anchor to the cursor, so it takes the block in when the block went in at the selection's end.
+TextEdit insert_block(const EditingState &state, QStringView block, BlockEnd end = BlockEnd::Line);
+
+// Puts the selection between code fences, on lines of their own with the cursor after the
 // closing fence's line break; without a selection inserts a block holding CODE_PLACEHOLDER.
+// No selection remains.
 TextEdit insert_codeblock(const EditingState &state);
 
+// Inserts TABLE_TEMPLATE as a block that ends at a blank line.
 TextEdit insert_table(const EditingState &state);
 
 // Writes [display_text](url) in place of the selection, or at the cursor without one, taking

@@ -15,6 +15,11 @@ QString applied(const QString &text, const TextEdit &edit)
     return text.first(edit.start) + edit.replacement + text.sliced(edit.end);
 }
 
+bool is_empty_line_at(const QString &text, qsizetype offset)
+{
+    return (offset == 0 || text[offset - 1] == u'\n') && (offset == text.size() || text[offset] == u'\n');
+}
+
 bool is_line_aligned(const QString &text, const TextEdit &edit)
 {
     return (edit.start == 0 || text[edit.start - 1] == u'\n') && (edit.end == text.size() || text[edit.end] == u'\n');
@@ -73,9 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 "line commands keep the number of lines");
         break;
     case 3:
-    case 5:
         require(edit.start == state.position && edit.end == state.position, "a block goes in at the cursor");
-        require(edit.position == state.position + edit.replacement.size(), "the cursor ends after the block");
+        require(state.position <= edit.position && edit.position <= state.position + edit.replacement.size(),
+                "the cursor ends in what was inserted");
+        break;
+    case 4:
+    case 5:
+        if (command % 8 == 5 || state.anchor == state.position) {
+            require(edit.start == state.position && edit.end == state.position, "a block goes in at the cursor");
+            require(is_empty_line_at(result, edit.position), "the cursor ends on a line of its own");
+        }
+        if (command % 8 == 5)
+            require(is_empty_line_at(result, edit.position - 1), "a blank line ends the table");
         break;
     case 0:
     case 6:

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "editing/formatting.h"
+#include "rendering/markdown.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void number_lines();
     void insert_data();
     void insert();
+    void inserted_blocks_stay_what_they_are_data();
+    void inserted_blocks_stay_what_they_are();
     void insert_link_data();
     void insert_link();
     void selected_text_data();
@@ -74,6 +77,8 @@ private Q_SLOTS:
 void TestFormatting::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    QString error;
+    QVERIFY2(load_markdown_parser(&error), qPrintable(error));
 }
 
 void TestFormatting::wrap_selection_data()
@@ -185,20 +190,40 @@ void TestFormatting::insert_data()
     QTest::addColumn<QString>("after");
 
     const QString table = TABLE_TEMPLATE.toString();
-    QTest::newRow("rule at the cursor") << Insertion::Block << u"ab¦cd"_s << u"ab\n---\n¦cd"_s;
+    const QString table_lines = table.sliced(1, table.size() - 2);
+    QTest::newRow("rule at the start of an empty line is the command's text")
+            << Insertion::Block << u"a\n¦\nb"_s << u"a\n\n---\n¦\nb"_s;
+    QTest::newRow("rule in an empty text") << Insertion::Block << u"¦"_s << u"\n---\n¦"_s;
+    QTest::newRow("rule at the end of a line of text gets a blank line above")
+            << Insertion::Block << u"ab¦\ncd"_s << u"ab\n\n---\n¦\ncd"_s;
+    QTest::newRow("rule inside a line moves the rest below the cursor")
+            << Insertion::Block << u"ab¦cd"_s << u"ab\n\n---\n¦\ncd"_s;
+    QTest::newRow("rule at the start of a line under a line of text")
+            << Insertion::Block << u"a\n¦b"_s << u"a\n\n---\n¦\nb"_s;
+    QTest::newRow("rule at the start of a line under a blank line")
+            << Insertion::Block << u"a\n \n¦b"_s << u"a\n \n---\n¦\nb"_s;
+    QTest::newRow("rule at the start of the text") << Insertion::Block << u"¦b"_s << u"---\n¦\nb"_s;
+    QTest::newRow("rule after white space alone") << Insertion::Block << u"a\n  ¦"_s << u"a\n  \n---\n¦"_s;
     QTest::newRow("rule at the end of a selection leaves the text unselected")
-            << Insertion::Block << u"a^bc¦d"_s << u"abc\n---\n¦d"_s;
-    QTest::newRow("rule at the start of a selection keeps it on the selected text")
-            << Insertion::Block << u"a¦bc^d"_s << u"a\n---\n¦bc^d"_s;
+            << Insertion::Block << u"a^bc¦d"_s << u"abc\n\n---\n¦\nd"_s;
+    QTest::newRow("rule at the start of a selection keeps the selected text selected")
+            << Insertion::Block << u"a¦bc^d"_s << u"a\n\n---\n¦\nbc^d"_s;
+    QTest::newRow("table at the start of an empty line ends at a blank line")
+            << Insertion::Table << u"x\n¦"_s << QString(u"x\n" % table % u"\n¦");
     QTest::newRow("table with a selection keeps the selected text")
-            << Insertion::Table << u"¦x^"_s << QString(table % u"¦x^");
-    QTest::newRow("table at the end of the text") << Insertion::Table << u"x¦"_s << QString(u'x' % table % u'¦');
+            << Insertion::Table << u"¦x^"_s << QString(table_lines % u"\n\n¦\nx^");
+    QTest::newRow("table at the end of a line of text")
+            << Insertion::Table << u"x¦"_s << QString(u"x\n\n" % table_lines % u"\n\n¦");
     QTest::newRow("code block inside one line")
-            << Insertion::CodeBlock << u"ab^cd¦ef"_s << u"ab```\ncd\n```\n¦ef"_s;
+            << Insertion::CodeBlock << u"ab^cd¦ef"_s << u"ab\n\n```\ncd\n```\n¦ef"_s;
     QTest::newRow("code block over whole lines with the last line break")
             << Insertion::CodeBlock << u"^a\nb\n¦c"_s << u"```\na\nb\n\n```\n¦c"_s;
+    QTest::newRow("code block on a line under a line of text")
+            << Insertion::CodeBlock << u"a\n^b¦"_s << u"a\n\n```\nb\n```\n¦"_s;
     QTest::newRow("code block without a selection")
-            << Insertion::CodeBlock << u"ab¦"_s << u"ab\n```\n코드를 여기에\n```\n¦"_s;
+            << Insertion::CodeBlock << u"ab¦"_s << u"ab\n\n```\n코드를 여기에\n```\n¦"_s;
+    QTest::newRow("code block at the start of an empty line is the command's text")
+            << Insertion::CodeBlock << u"ab\n¦"_s << u"ab\n\n```\n코드를 여기에\n```\n¦"_s;
 }
 
 void TestFormatting::insert()
@@ -219,6 +244,69 @@ void TestFormatting::insert()
         compare_edit(state, insert_table(state), after);
         break;
     }
+}
+
+static TextEdit inserted(Insertion insertion, const EditingState &state)
+{
+    switch (insertion) {
+    case Insertion::Block:
+        return insert_block(state, HORIZONTAL_RULE);
+    case Insertion::CodeBlock:
+        return insert_codeblock(state);
+    case Insertion::Table:
+        return insert_table(state);
+    }
+    Q_UNREACHABLE();
+}
+
+// What the page shows: the block, the text around it as it was, and what is typed right after
+// the block as a paragraph of its own.
+void TestFormatting::inserted_blocks_stay_what_they_are_data()
+{
+    QTest::addColumn<Insertion>("insertion");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("element");
+
+    const struct {
+        Insertion insertion;
+        const char *name;
+        QString element;
+    } blocks[] = {{Insertion::Block, "rule", u"<hr"_s},
+                  {Insertion::Table, "table", u"<table>"_s},
+                  {Insertion::CodeBlock, "code block", u"<pre>"_s}};
+    const struct {
+        const char *name;
+        QString before;
+    } places[] = {{"at the end of a line of text", u"문단입니다¦"_s},
+                  {"inside a line of text", u"문단¦입니다"_s},
+                  {"at the start of a line under text", u"문단\n¦입니다"_s},
+                  {"on an empty line after a paragraph", u"문단\n¦\n입니다"_s},
+                  {"after a table", u"| a | b |\n|---|---|\n| 1 | 2 |\n¦"_s},
+                  {"after a list item", u"- 항목¦"_s}};
+    for (const auto &block : blocks) {
+        for (const auto &place : places) {
+            QTest::addRow("%s %s", block.name, place.name) << block.insertion << place.before << block.element;
+        }
+    }
+}
+
+void TestFormatting::inserted_blocks_stay_what_they_are()
+{
+    QFETCH(Insertion, insertion);
+    QFETCH(QString, before);
+    QFETCH(QString, element);
+
+    const EditingState state = parse_state(before);
+    const TextEdit edit = inserted(insertion, state);
+    QString text = state.text;
+    text.replace(edit.start, edit.end - edit.start, edit.replacement);
+    text.insert(edit.position, u"타자"_s);
+    const QString html = render_markdown(text);
+    const int tables_before = before.startsWith(u'|') ? 1 : 0;
+    QVERIFY2(html.count(element) == 1 + (insertion == Insertion::Table ? tables_before : 0), qPrintable(html));
+    QVERIFY2(html.count(u"<table>"_s) == tables_before + (insertion == Insertion::Table ? 1 : 0), qPrintable(html));
+    QVERIFY2(html.contains(u"<p>타자"_s), qPrintable(html));
+    QVERIFY2(!html.contains(u"<h2>"_s), qPrintable(html));
 }
 
 void TestFormatting::insert_link_data()

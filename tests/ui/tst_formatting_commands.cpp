@@ -212,14 +212,17 @@ private Q_SLOTS:
         QTest::newRow("numbered list without a selection removes \"1. \"")
             << by_menu(u"numbered"_s) << u"1. it¦em"_s << u"item¦"_s;
         QTest::newRow("code block on a selection inside one line")
-            << by_button(u"codeblock"_s) << u"ab^cd¦ef"_s << u"ab```\ncd\n```\n¦ef"_s;
+            << by_button(u"codeblock"_s) << u"ab^cd¦ef"_s << u"ab\n\n```\ncd\n```\n¦ef"_s;
         QTest::newRow("code block without a selection")
-            << by_menu(u"codeblock"_s) << u"ab¦"_s << u"ab\n```\n코드를 여기에\n```\n¦"_s;
+            << by_menu(u"codeblock"_s) << u"ab¦"_s << u"ab\n\n```\n코드를 여기에\n```\n¦"_s;
         QTest::newRow("table with a selection keeps the selected text")
             << by_button(u"table"_s) << u"¦x^"_s
-            << u"\n| 제목1 | 제목2 | 제목3 |\n|---|---|---|\n| 값1 | 값2 | 값3 |\n| 값4 | 값5 | 값6 |\n¦x^"_s;
+            << u"| 제목1 | 제목2 | 제목3 |\n|---|---|---|\n| 값1 | 값2 | 값3 |\n| 값4 | 값5 | 값6 |\n\n¦\nx^"_s;
+        QTest::newRow("table at the end of the welcome document ends at a blank line")
+            << by_button(u"table"_s) << u"| a | b |\n|---|---|\n| 1 | 2 |\n¦"_s
+            << u"| a | b |\n|---|---|\n| 1 | 2 |\n\n| 제목1 | 제목2 | 제목3 |\n|---|---|---|\n| 값1 | 값2 | 값3 |\n| 값4 | 값5 | 값6 |\n\n¦"_s;
         QTest::newRow("rule after a selection keeps the selected text")
-            << by_menu(u"rule"_s) << u"a^bc¦d"_s << u"abc\n---\n¦d"_s;
+            << by_menu(u"rule"_s) << u"a^bc¦d"_s << u"abc\n\n---\n¦\nd"_s;
     }
 
     // Every command is one undo step, gives the editing area the focus, marks the document
