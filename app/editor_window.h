@@ -161,9 +161,10 @@ private:
     // documents/editor_window_outside_changes.cpp
     void _setup_file_watch();
     void _unwatch_document_file();
-    void _know_document_file(const std::optional<FileVersion> &version);
+    void _know_document_file(const std::optional<FileVersion> &version, const QByteArray &digest = {});
     void _on_file_changed(const QString &path);
     void _check_document_file();
+    void _file_holds_the_text(const FileVersion &version, const QByteArray &digest);
     void _ask_about_outside_change();
     bool _reload_document();
     bool _confirm_overwrite();
@@ -203,6 +204,7 @@ private:
     QElapsedTimer _unrecovered_since;     // the first change the entry does not hold yet
     QString _recovery_file;               // the entry's file once written
     std::optional<FileVersion> _disk_version;     // the document file as last read or written
+    QByteArray _disk_digest;                      // its content_digest; empty when not known
     std::optional<FileVersion> _declined_version; // a change on disk the user chose to edit over
     QString _watched_file;                // current_file as the watcher reports it
     QTimer *_file_check_job = nullptr;    // the look at the file after changes on disk settle

@@ -5,6 +5,7 @@
 
 #include "documents/regular_file.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -102,13 +103,19 @@ QByteArray encode_document(QStringView text, QStringView line_separator)
     return text.toString().replace(u'\n', line_separator.toString()).toUtf8();
 }
 
+QByteArray content_digest(QByteArrayView bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+}
+
 DocumentRead read_document(const QString &path)
 {
     const FileBytes file = read_regular_file(path, MAX_DOCUMENT_BYTES);
     if (!file.bytes)
-        return {std::nullopt, undecodable_name_description(path).value_or(file.error)};
+        return {std::nullopt, undecodable_name_description(path).value_or(file.error), {}};
     DocumentRead read;
     read.text = decode_document(*file.bytes, &read.error);
+    read.digest = content_digest(*file.bytes);
     return read;
 }
 
@@ -140,9 +147,13 @@ std::optional<QString> write_file_atomically(const QString &path, const QByteArr
 }
 
 std::optional<QString> write_document(const QString &path, QStringView text,
-                                      QStringView line_separator)
+                                      QStringView line_separator, QByteArray *digest)
 {
-    return write_file_atomically(path, encode_document(text, line_separator));
+    const QByteArray bytes = encode_document(text, line_separator);
+    std::optional<QString> error = write_file_atomically(path, bytes);
+    if (!error && digest)
+        *digest = content_digest(bytes);
+    return error;
 }
 
 QStringView last_path_component(QStringView path)

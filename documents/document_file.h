@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -37,9 +38,14 @@ QByteArray encode_document(QStringView text, QStringView line_separator = LINE_S
 // 20 MB; 50 MB passed 7 GB and kept growing, and a gigabyte crashed the text document.
 inline constexpr qint64 MAX_DOCUMENT_BYTES = qint64(20) * 1024 * 1024;
 
+// What tells two contents of a document file apart when their sizes and modification times
+// agree (a rewrite within one tick of the file system's clock): BLAKE2b-256, 25 ms for 20 MB.
+QByteArray content_digest(QByteArrayView bytes);
+
 struct DocumentRead {
     std::optional<QString> text;
     QString error;
+    QByteArray digest; // content_digest of the bytes, when they were read
 };
 
 // Reads and decodes the whole file. Only a regular file of at most MAX_DOCUMENT_BYTES is read;
@@ -53,6 +59,7 @@ DocumentRead read_document(const QString &path);
 // description of a failure, or nothing on success.
 std::optional<QString> write_file_atomically(const QString &path, const QByteArray &bytes);
 
-// Writes the text as a document file; gives the platform's description of a failure.
+// Writes the text as a document file; gives the platform's description of a failure. On
+// success `digest`, when given, is the content_digest of the bytes written.
 std::optional<QString> write_document(const QString &path, QStringView text,
-                                      QStringView line_separator = LINE_SEPARATOR);
+                                      QStringView line_separator = LINE_SEPARATOR, QByteArray *digest = nullptr);

@@ -84,7 +84,7 @@ bool EditorWindow::_load_file(const QString &path)
     current_file = path;
     _clear_modified();
     _drop_recovery();
-    _know_document_file(version);
+    _know_document_file(version, read.digest);
     _on_text_change();
     _set_status(u"열림: "_s + path);
     _add_to_recent(path);
@@ -111,7 +111,8 @@ bool EditorWindow::save_file()
         return save_file_as();
     if (!_confirm_overwrite())
         return false;
-    if (const std::optional<QString> error = write_document(*current_file, editor->text())) {
+    QByteArray digest;
+    if (const std::optional<QString> error = write_document(*current_file, editor->text(), LINE_SEPARATOR, &digest)) {
         _context.dialogs->error(this, APP_TITLE, u"저장 실패:\n"_s + *error);
         return false;
     }
@@ -121,7 +122,7 @@ bool EditorWindow::save_file()
     // of them must not mark the saved document modified again.
     editor->document()->setModified(false);
     _drop_recovery();
-    _know_document_file(file_version(*current_file));
+    _know_document_file(file_version(*current_file), digest);
     _set_status(u"저장됨: "_s + *current_file);
     _add_to_recent(*current_file);
     return true;
@@ -137,6 +138,7 @@ bool EditorWindow::save_file_as()
     _refresh_title();
     // The dialog has asked before choosing an existing file: that file may be replaced.
     _disk_version = file_version(*path);
+    _disk_digest.clear();
     _declined_version.reset();
     return save_file();
 }

@@ -8,9 +8,9 @@
 #include "app/app_constants.h"
 #include "app/dialogs.h"
 #include "documents/document_file.h"
+#include "documents/regular_file.h"
 #include "editing/editing_area.h"
 
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -24,17 +24,18 @@ namespace {
 // piece): the window looks once they settle.
 constexpr int SETTLE_MS = 100;
 
-// The cursor's line and column, and the first line shown, to be found again in a new text.
+// The cursor's line and column, and the line at the top of the view, to be found again in a
+// new text.
 struct Place {
     int line;
     int column;
-    int scroll;
+    double top_line;
 };
 
 Place place_in(const EditingArea *editor)
 {
     const QTextCursor cursor = editor->textCursor();
-    return {cursor.blockNumber(), cursor.positionInBlock(), editor->verticalScrollBar()->value()};
+    return {cursor.blockNumber(), cursor.positionInBlock(), editor->top_line()};
 }
 
 void go_to(EditingArea *editor, const Place &place)
@@ -44,7 +45,21 @@ void go_to(EditingArea *editor, const Place &place)
     QTextCursor cursor(block);
     cursor.setPosition(block.position() + std::min(place.column, block.length() - 1));
     editor->setTextCursor(cursor);
-    editor->verticalScrollBar()->setValue(place.scroll);
+    editor->set_top_line(place.top_line);
+}
+
+// The file's bytes when they are a document's, with their digest.
+struct FileContent {
+    std::optional<QByteArray> bytes;
+    QByteArray digest;
+};
+
+FileContent content_of(const QString &path)
+{
+    FileContent content{read_regular_file(path, MAX_DOCUMENT_BYTES).bytes, {}};
+    if (content.bytes)
+        content.digest = content_digest(*content.bytes);
+    return content;
 }
 
 } // namespace
@@ -59,9 +74,10 @@ void EditorWindow::_setup_file_watch()
         connect(_context.file_watcher, &FileWatcher::changed, this, &EditorWindow::_on_file_changed);
 }
 
-void EditorWindow::_know_document_file(const std::optional<FileVersion> &version)
+void EditorWindow::_know_document_file(const std::optional<FileVersion> &version, const QByteArray &digest)
 {
     _disk_version = version;
+    _disk_digest = digest;
     _declined_version.reset();
     const QString watched = current_file ? watched_form(*current_file) : QString();
     if (!_context.file_watcher || watched == _watched_file)
@@ -90,9 +106,6 @@ void EditorWindow::_check_document_file()
     if (!current_file || _asking_about_file)
         return;
     const std::optional<FileVersion> on_disk = file_version(*current_file);
-    // The window's own save, or a change already dealt with.
-    if (on_disk == _disk_version || (on_disk && on_disk == _declined_version))
-        return;
     if (!on_disk) {
         _disk_version.reset();
         _mark_unsaved();
@@ -100,10 +113,33 @@ void EditorWindow::_check_document_file()
                     + *current_file);
         return;
     }
+    if (on_disk == _declined_version)
+        return; // a change already dealt with
+    // The window's own save or a file only touched keep the size and time, and so does a
+    // rewrite within one tick of the file system's clock: the bytes tell them apart.
+    const FileContent content = content_of(*current_file);
+    if (on_disk == _disk_version && (_disk_digest.isEmpty() || content.digest == _disk_digest))
+        return;
+    if (content.bytes && decode_document(*content.bytes, nullptr) == editor->text()) {
+        _file_holds_the_text(*on_disk, content.digest);
+        return;
+    }
     if (!is_modified)
         _reload_document();
     else
         _ask_about_outside_change();
+}
+
+// A file moved away and back, or written elsewhere with what the window shows: nothing of the
+// text is unsaved, and there is nothing to ask.
+void EditorWindow::_file_holds_the_text(const FileVersion &version, const QByteArray &digest)
+{
+    const bool was_marked = is_modified;
+    _clear_modified();
+    _drop_recovery();
+    _know_document_file(version, digest);
+    if (was_marked)
+        _set_status(u"파일이 창의 내용과 같습니다: "_s + *current_file);
 }
 
 void EditorWindow::_ask_about_outside_change()
@@ -149,7 +185,7 @@ bool EditorWindow::_reload_document()
     }
     _clear_modified();
     _drop_recovery();
-    _know_document_file(version);
+    _know_document_file(version, read.digest);
     if (text_changed)
         _set_status(u"다른 프로그램에서 바뀐 파일을 다시 불러왔습니다: "_s + *current_file);
     return true;

@@ -5,15 +5,19 @@
 
 #include "editing/editing_text.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +49,25 @@ void take_as_copy(QDropEvent *event)
 EditingArea::EditingArea(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+}
+
+double EditingArea::top_line() const
+{
+    const int wrapped_line = verticalScrollBar()->value();
+    const QTextBlock block = document()->findBlockByLineNumber(wrapped_line);
+    if (!block.isValid())
+        return 0;
+    return block.blockNumber() + double(wrapped_line - block.firstLineNumber()) / std::max(block.lineCount(), 1);
+}
+
+void EditingArea::set_top_line(double line)
+{
+    const QTextBlock block =
+        document()->findBlockByNumber(std::clamp(int(std::floor(line)), 0, document()->blockCount() - 1));
+    // A block is laid out when first shown; its wrapped lines are counted only then.
+    document()->documentLayout()->blockBoundingRect(block);
+    const double within = std::clamp(line - block.blockNumber(), 0.0, 1.0);
+    verticalScrollBar()->setValue(block.firstLineNumber() + int(std::lround(within * block.lineCount())));
 }
 
 QString EditingArea::composition() const

@@ -33,6 +33,12 @@ public:
     // composition shown.
     void commit(const QString &text);
 
+    // The line (block) at the top of the view, with the fraction of its wrapped lines scrolled
+    // past. Unlike the scroll bar, which counts wrapped lines as far as they are laid out, it
+    // names the same place in a text laid out anew.
+    double top_line() const;
+    void set_top_line(double line);
+
 Q_SIGNALS:
     // The input method has put text into the text.
     void committed();

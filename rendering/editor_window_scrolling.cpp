@@ -13,34 +13,8 @@
 
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QTextBlock>
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
-
-namespace {
-
-// The line at the top of the view, with the fraction of its wrapped lines scrolled past. The
-// scroll bar counts wrapped lines.
-double top_line(const QPlainTextEdit &edit)
-{
-    const int wrapped_line = edit.verticalScrollBar()->value();
-    const QTextBlock block = edit.document()->findBlockByLineNumber(wrapped_line);
-    if (!block.isValid())
-        return 0;
-    return block.blockNumber() + double(wrapped_line - block.firstLineNumber()) / std::max(block.lineCount(), 1);
-}
-
-void set_top_line(QPlainTextEdit &edit, double line)
-{
-    const QTextBlock block = edit.document()->findBlockByNumber(
-        std::clamp(int(std::floor(line)), 0, edit.document()->blockCount() - 1));
-    const double within = std::clamp(line - block.blockNumber(), 0.0, 1.0);
-    edit.verticalScrollBar()->setValue(block.firstLineNumber() + int(std::lround(within * block.lineCount())));
-}
-
-} // namespace
 
 // The editing area scrolls itself (keys, a jump after Find, a new text) with the scroll bar's
 // signals blocked, but it repaints after every scroll, and so tells of its scrolls there.
@@ -56,7 +30,7 @@ void EditorWindow::_on_editor_scrolled()
     const int top = editor->verticalScrollBar()->value();
     if (top == std::exchange(_editor_top, top))
         return;
-    _outline->mark_line(int(top_line(*editor)));
+    _outline->mark_line(int(editor->top_line()));
     if (_following_preview)
         return;
     _place = _place_of_editor_top();
@@ -70,14 +44,14 @@ BlockPlace EditorWindow::_place_of_editor_top() const
     const int lines = editor->document()->blockCount();
     const QScrollBar *bar = editor->verticalScrollBar();
     const bool at_end = bar->maximum() > 0 && bar->value() == bar->maximum();
-    return place_of_line(_preview_blocks, at_end ? lines : top_line(*editor), lines);
+    return place_of_line(_preview_blocks, at_end ? lines : editor->top_line(), lines);
 }
 
 void EditorWindow::_on_preview_scrolled(const BlockPlace &place)
 {
     _place = place;
     const QScopedValueRollback following(_following_preview, true);
-    set_top_line(*editor, line_of_place(_preview_blocks, place, editor->document()->blockCount()));
+    editor->set_top_line(line_of_place(_preview_blocks, place, editor->document()->blockCount()));
     _editor_top = editor->verticalScrollBar()->value();
 }
 

@@ -155,9 +155,13 @@ void TestDocumentFile::round_trip()
     QVERIFY(write_bytes(path, file));
     const DocumentRead read = read_document(path);
     QVERIFY2(read.text, qPrintable(read.error));
-    const std::optional<QString> error = write_document(path, *read.text, line_separator);
+    QByteArray written_digest;
+    const std::optional<QString> error = write_document(path, *read.text, line_separator, &written_digest);
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
     QCOMPARE(read_bytes(path), written);
+    // A window knows its own save by the digest it finds when it reads the file again.
+    QCOMPARE(read_document(path).digest, written_digest);
+    QCOMPARE(read.digest == written_digest, file == written);
 }
 
 void TestDocumentFile::read_failure_data()

@@ -7,6 +7,8 @@
 
 #include <QProcess>
 #include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +19,11 @@ const QString REWRITE_IN_PLACE = u"printf '%s' \"$2\" > \"$1\""_s;
 const QString REPLACE_BY_RENAME = u"printf '%s' \"$2\" > \"$1.new\" && mv \"$1.new\" \"$1\""_s;
 const QString REMOVE = u"rm \"$1\""_s;
 const QString RENAME_AWAY = u"mv \"$1\" \"$1.old\""_s;
+const QString RENAME_BACK = u"mv \"$1.old\" \"$1\""_s;
+// Another text of the same size, under the old file's modification time: as a rewrite within
+// one tick of the file system's clock looks.
+const QString REPLACE_KEEPING_SIZE_AND_TIME =
+        u"printf '%s' \"$2\" > \"$1.new\" && touch -r \"$1\" \"$1.new\" && mv \"$1.new\" \"$1\""_s;
 
 // Runs the command in a process of its own, as another program would.
 bool change_elsewhere(const QString &command, const QString &path, const QString &text = {})
@@ -115,6 +122,100 @@ private Q_SLOTS:
         QVERIFY(window->save_file());
         QCOMPARE(read_bytes(path), "# 남을 글\n");
         QCOMPARE(kinds_shown(), QStringList());
+    }
+
+    void a_file_back_with_the_windows_text_changes_nothing_data()
+    {
+        QTest::addColumn<QString>("away");
+        QTest::addColumn<QString>("back");
+        QTest::newRow("moved away and back") << RENAME_AWAY << RENAME_BACK;
+        QTest::newRow("removed and written again") << REMOVE << REWRITE_IN_PLACE;
+    }
+
+    void a_file_back_with_the_windows_text_changes_nothing()
+    {
+        QFETCH(QString, away);
+        QFETCH(QString, back);
+        const QString text = u"# 돌아올 글\n\n본문\n"_s;
+        const QString path = new_document(text);
+        EditorWindow *window = open_refreshed_window(context, path);
+        QVERIFY(change_elsewhere(away, path));
+        QTRY_VERIFY(window->modified());
+        QVERIFY(change_elsewhere(back, path, text));
+        QTRY_VERIFY(!window->modified());
+        QVERIFY(!window->windowTitle().startsWith(u'*'));
+        QCOMPARE(window->editing_area()->text(), text);
+        QVERIFY(dialogs.shown.isEmpty());
+        // And it is watched again: a later change is reloaded.
+        QVERIFY(change_elsewhere(REPLACE_BY_RENAME, path, u"나중 글\n"_s));
+        QTRY_COMPARE(window->editing_area()->text(), u"나중 글\n"_s);
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    void a_file_written_elsewhere_with_the_changed_text_asks_nothing()
+    {
+        const QString path = new_document(u"처음 글\n"_s);
+        EditorWindow *window = open_refreshed_window(context, path);
+        retype(window, u"고친 글\n"_s);
+        QVERIFY(window->modified());
+        QVERIFY(change_elsewhere(REPLACE_BY_RENAME, path, u"고친 글\n"_s));
+        QTRY_VERIFY(!window->modified());
+        QVERIFY(dialogs.shown.isEmpty());
+        // Nothing is left to save: closing asks nothing either.
+        window->close();
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    void a_rewrite_of_the_same_size_and_time_is_seen_data()
+    {
+        QTest::addColumn<bool>("changed_in_window");
+        QTest::newRow("unchanged window reloads") << false;
+        QTest::newRow("changed window asks") << true;
+    }
+
+    void a_rewrite_of_the_same_size_and_time_is_seen()
+    {
+        QFETCH(bool, changed_in_window);
+        const QString path = new_document(u"가나다 첫 글\n"_s);
+        EditorWindow *window = open_refreshed_window(context, path);
+        if (changed_in_window)
+            retype(window, u"창에서 고친 글\n"_s);
+        const std::optional<FileVersion> before = file_version(path);
+        dialogs.choices.enqueue(1);
+        QVERIFY(change_elsewhere(REPLACE_KEEPING_SIZE_AND_TIME, path, u"라마바 새 글\n"_s));
+        QCOMPARE(file_version(path), before);
+        if (changed_in_window) {
+            QTRY_COMPARE(dialogs.shown.size(), 1);
+            QVERIFY(dialogs.shown.first().text.contains(u"다른 프로그램에서 바뀌었습니다"_s));
+            QCOMPARE(window->editing_area()->text(), u"창에서 고친 글\n"_s);
+        } else {
+            QTRY_COMPARE(window->editing_area()->text(), u"라마바 새 글\n"_s);
+            QVERIFY(dialogs.shown.isEmpty());
+        }
+    }
+
+    // Paragraphs that wrap: the scroll bar counts wrapped lines, which a new text lays out anew.
+    void a_reload_keeps_the_top_line()
+    {
+        const QString paragraph = u"줄바꿈되는 긴 문단입니다. "_s.repeated(20) + u"\n\n"_s;
+        const QString path = new_document(paragraph.repeated(80));
+        EditorWindow *window = open_refreshed_window(context, path);
+        EditingArea *editor = window->editing_area();
+        QVERIFY(editor->document()->findBlockByNumber(0).lineCount() > 2);
+        QScrollBar *bar = editor->verticalScrollBar();
+        const auto top_block = [editor, bar] { return editor->document()->findBlockByLineNumber(bar->value()); };
+        // Into the second wrapped line of a paragraph far down, every line above laid out as
+        // when the reader scrolled there.
+        for (QTextBlock block = editor->document()->begin(); block.blockNumber() <= 100; block = block.next())
+            editor->document()->documentLayout()->blockBoundingRect(block);
+        bar->setValue(editor->document()->findBlockByNumber(100).firstLineNumber() + 1);
+        QCOMPARE(top_block().blockNumber(), 100);
+        QVERIFY(top_block().lineCount() > 2);
+
+        QVERIFY(change_elsewhere(REWRITE_IN_PLACE, path, paragraph.repeated(79) + u"끝 문단이 바뀌었습니다.\n"_s));
+        QTRY_VERIFY(editor->text().endsWith(u"끝 문단이 바뀌었습니다.\n"_s));
+        QCOMPARE(top_block().blockNumber(), 100);
+        QCOMPARE(bar->value() - top_block().firstLineNumber(), 1);
     }
 
     void a_change_under_unsaved_changes_asks_data()
