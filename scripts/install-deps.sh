@@ -9,10 +9,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 list=${1:-$root/packaging/debian-packages.txt}
 mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$list")
 
+# What the installed packages provide counts as installed: a Node.js from another source
+# provides npm, and Debian's npm would conflict with it.
+mapfile -t provided < <(dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' 2>/dev/null |
+    awk -F'|' '$1 ~ /^ii/ && $2 != "" {print $2}' | tr ',' '\n' | sed -E 's/\(.*//; s/ //g')
+is_provided() {
+    local name
+    for name in "${provided[@]}"; do [[ $name == "$1" ]] && return 0; done
+    return 1
+}
+
 missing=()
 for package in "${wanted[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [[ $status == "install ok installed" ]] || missing+=("$package")
+    [[ $status == "install ok installed" ]] || is_provided "$package" || missing+=("$package")
 done
 ((${#missing[@]})) || exit 0
 
