@@ -150,6 +150,7 @@ private:
     void _replace_text(const QString &text);
     bool _load_file(const QString &path);
     void _open_dropped_file(const QString &path);
+    void _open_linked_file(const QString &path);
 
     // documents/editor_window_recovery.cpp
     void _setup_recovery();

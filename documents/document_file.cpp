@@ -81,6 +81,8 @@ QString with_lf_line_ends(QString text)
     return text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
 }
 
+constexpr QStringView DOCUMENT_SUFFIXES[] = {u".md", u".markdown", u".txt"};
+
 } // namespace
 
 std::optional<QString> decode_document(const QByteArray &bytes, QString *error)
@@ -159,6 +161,14 @@ std::optional<QString> write_document(const QString &path, QStringView text,
 QStringView last_path_component(QStringView path)
 {
     return path.sliced(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
+}
+
+bool is_document_file_name(QStringView path)
+{
+    const QStringView name = last_path_component(path);
+    return std::any_of(std::begin(DOCUMENT_SUFFIXES), std::end(DOCUMENT_SUFFIXES), [name](QStringView suffix) {
+        return name.size() > suffix.size() && name.endsWith(suffix, Qt::CaseInsensitive);
+    });
 }
 
 QString document_name(const std::optional<QString> &path)

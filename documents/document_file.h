@@ -20,6 +20,10 @@ inline constexpr QStringView LINE_SEPARATOR = u"\n";
 // The last component of a path: slash and backslash both separate components.
 QStringView last_path_component(QStringView path);
 
+// Whether a file's name says it is a document: Markdown or text (.md, .markdown, .txt, in any
+// letter case), as the open dialog's first filter has it.
+bool is_document_file_name(QStringView path);
+
 // The name a document goes by in titles: the last component of its path, or "제목 없음"
 // for an untitled document.
 QString document_name(const std::optional<QString> &path);

@@ -10,6 +10,7 @@
 #include "documents/document_file.h"
 #include "editing/editing_area.h"
 
+#include <QFileInfo>
 #include <QTextCursor>
 
 using namespace Qt::StringLiterals;
@@ -103,6 +104,32 @@ void EditorWindow::_open_dropped_file(const QString &path)
 {
     if (_confirm_discard())
         _load_file(path);
+}
+
+// A link in the preview to another document opens it in a window of its own, or raises the
+// window that has it; the link's own document stays as it is.
+void EditorWindow::_open_linked_file(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        _set_status(u"링크한 파일이 없습니다: "_s + path);
+        return;
+    }
+    if (!file.isFile() || !is_document_file_name(path)) {
+        _set_status(u"Markdown이나 텍스트 문서가 아니어서 열지 않았습니다: "_s + path);
+        return;
+    }
+    const QString wanted = file.canonicalFilePath();
+    for (EditorWindow *window : std::as_const(_instances)) {
+        if (window->current_file && QFileInfo(*window->current_file).canonicalFilePath() == wanted) {
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+    }
+    auto *window = new EditorWindow(_context, path);
+    window->raise();
+    window->activateWindow();
 }
 
 bool EditorWindow::save_file()

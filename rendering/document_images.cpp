@@ -3,8 +3,8 @@
 
 #include "rendering/document_images.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +44,13 @@ bool begins_svg_document(QByteArrayView text)
            && (is_xml_space(text[4]) || text[4] == '>' || text[4] == '/');
 }
 
+// Whether `path` is `folder` or inside it; both canonical.
+bool is_inside(const QString &path, const QString &folder)
+{
+    return !path.isEmpty() && !folder.isEmpty()
+           && (path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/'));
+}
+
 } // namespace
 
 QByteArray image_type_of(QByteArrayView head)
@@ -61,16 +68,42 @@ QByteArray image_type_of(QByteArrayView head)
     return {};
 }
 
-std::optional<QString> image_file_in(const QString &folder, const QString &relative_path)
+QString image_bounds(const QString &document_folder, const QString &home)
 {
-    if (folder.isEmpty() || relative_path.isEmpty())
+    if (document_folder.isEmpty())
+        return {};
+    const QString folder = QFileInfo(document_folder).canonicalFilePath();
+    const QString home_folder = QFileInfo(home).canonicalFilePath();
+    if (!home_folder.isEmpty() && home_folder != u"/"_s && is_inside(folder, home_folder))
+        return home_folder;
+    return folder;
+}
+
+std::optional<QString> image_file_within(const QString &bounds, const QString &path)
+{
+    if (bounds.isEmpty() || path.contains(QChar(0)))
         return std::nullopt;
-    for (const QString &name : relative_path.split(u'/')) {
-        if (name.isEmpty() || name == u"."_s || name == u".."_s || name.contains(QChar(0)))
-            return std::nullopt;
-    }
-    const QString path = folder + u'/' + relative_path;
-    if (!QFileInfo(path).isFile())
+    const QFileInfo file(path);
+    if (!file.isFile() || !is_inside(file.canonicalFilePath(), bounds))
         return std::nullopt;
     return path;
+}
+
+QString page_url_path(const QString &view_id, const QString &document_folder)
+{
+    QString path = u'/' + view_id + QDir::cleanPath(document_folder);
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+std::optional<QString> file_of_url_path(const QString &view_id, const QString &document_folder,
+                                        const QString &url_path)
+{
+    const QString view_prefix = u'/' + view_id + u'/';
+    if (!url_path.startsWith(view_prefix))
+        return url_path;
+    if (document_folder.isEmpty())
+        return std::nullopt;
+    return url_path.sliced(view_prefix.size() - 1);
 }

@@ -17,8 +17,22 @@ inline constexpr qsizetype IMAGE_HEAD_SIZE = 4096;
 // whatever the file's name.
 QByteArray image_type_of(QByteArrayView head);
 
-// The file that a relative image path of a document names: a path of plain names below the
-// document's `folder` (no "." or ".." among them, which a browser has already resolved
-// within the folder; nothing for an empty folder) that is, after following links, a regular
-// file. Whether it is an image is for image_type_of to tell.
-std::optional<QString> image_file_in(const QString &folder, const QString &relative_path);
+// The folder whose images a document's pages may show, links followed: the user's home folder
+// for a document inside it, so that "../" reaches the user's other folders; else the
+// document's own folder. Empty for an untitled document.
+QString image_bounds(const QString &document_folder, const QString &home);
+
+// The file at the absolute `path` when it is, after following links, a regular file inside
+// `bounds` (as image_bounds gives it). Whether it is an image is for image_type_of to tell.
+std::optional<QString> image_file_within(const QString &bounds, const QString &path);
+
+// The path of a view's page URLs: the view's id, then the absolute path of the document's
+// folder ("/view-1f/home/kim/notes/"), so that the browser resolves the page's relative paths,
+// "../" among them, as the file system does; the id alone for an untitled document.
+QString page_url_path(const QString &view_id, const QString &document_folder);
+
+// The file that a decoded path of a URL of the view's pages names. Below the view's id it is
+// the absolute path after the id (nothing for an untitled document, whose relative paths name
+// nothing); any other path was written absolute in the document and names itself.
+std::optional<QString> file_of_url_path(const QString &view_id, const QString &document_folder,
+                                        const QString &url_path);

@@ -28,6 +28,7 @@ void EditorWindow::_build_preview(QWidget *frame)
 {
     preview = _context.HAS_HTML_VIEW() ? _context.html_views->create_view(frame) : new FallbackPreview(frame);
     preview->widget()->setObjectName(u"preview"_s);
+    preview->report_file_links([this](const QString &path) { _open_linked_file(path); });
     _build_scroll_following();
 }
 

@@ -35,6 +35,10 @@ public:
     // Calls `scrolled` with the place at the top of the view whenever the reader scrolls it;
     // never for a scroll made by show_place or by a new page.
     virtual void report_scrolling(std::function<void(const BlockPlace &)> /*scrolled*/) {}
+    // Calls `clicked` with the local file that a link the reader clicked names, whatever it
+    // is; web and mail links go to the browser, and in-page links scroll the pane itself. A
+    // pane without links ignores it.
+    virtual void report_file_links(std::function<void(const QString &)> /*clicked*/) {}
 };
 
 // Makes the HTML views of the windows and holds what they share: the browser profile they

@@ -7,6 +7,7 @@
 #include "rendering/page_patch.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWebEngineProfile>
@@ -14,6 +15,7 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -42,19 +44,11 @@ public:
     }
 };
 
-// A page's path is "/view-id/"; an image's has the image's relative path after that.
-struct PreviewPath {
-    QString view_id;
-    QString rest;
-};
-
-PreviewPath split_path(const QUrl &url)
+// The view a URL of the scheme belongs to: the first segment of its path.
+QString view_id_of(const QString &path)
 {
-    const QString path = url.path(QUrl::FullyDecoded);
     const qsizetype end = path.indexOf(u'/', 1);
-    if (!path.startsWith(u'/') || end < 0)
-        return {};
-    return {path.sliced(1, end - 1), path.sliced(end + 1)};
+    return path.startsWith(u'/') && end > 1 ? path.sliced(1, end - 1) : QString();
 }
 
 } // namespace
@@ -85,12 +79,21 @@ QWebEngineProfile *PreviewScheme::profile() const
     return static_cast<QWebEngineProfile *>(parent());
 }
 
-QUrl PreviewScheme::url(const QString &view_id)
+QUrl PreviewScheme::page_url(const QString &view_id) const
 {
     QUrl url;
     url.setScheme(QLatin1StringView(NAME));
-    url.setPath(u'/' + view_id + u'/');
+    url.setPath(page_url_path(view_id, _views.value(view_id).folder));
     return url;
+}
+
+std::optional<QString> PreviewScheme::file_of(const QString &view_id, const QUrl &url) const
+{
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    if (!is_preview_url(url))
+        return std::nullopt;
+    return file_of_url_path(view_id, _views.value(view_id).folder, url.path(QUrl::FullyDecoded));
 }
 
 void PreviewScheme::publish(const QString &view_id, const PreviewPage &page)
@@ -113,9 +116,13 @@ void PreviewScheme::serve_top_next(const QString &view_id)
     _views[view_id].top_next = true;
 }
 
-void PreviewScheme::set_image_folder(const QString &view_id, const QString &folder)
+void PreviewScheme::set_document_folder(const QString &view_id, const QString &folder)
 {
-    _views[view_id].image_folder = folder;
+    View &view = _views[view_id];
+    if (folder == view.folder)
+        return;
+    view.folder = folder;
+    view.image_bounds = image_bounds(folder, QDir::homePath());
 }
 
 void PreviewScheme::withdraw(const QString &view_id)
@@ -130,20 +137,20 @@ bool PreviewScheme::is_preview_url(const QUrl &url)
 
 bool PreviewScheme::is_page_url(const QUrl &url)
 {
-    const PreviewPath path = split_path(url);
-    return !path.view_id.isEmpty() && path.rest.isEmpty();
+    return url.path(QUrl::FullyDecoded).endsWith(u'/');
 }
 
 void PreviewScheme::requestStarted(QWebEngineUrlRequestJob *job)
 {
-    const PreviewPath path = split_path(job->requestUrl());
-    const auto view = _views.find(path.view_id);
-    if (path.view_id.isEmpty() || view == _views.end()) {
+    const QString path = job->requestUrl().path(QUrl::FullyDecoded);
+    const QString view_id = view_id_of(path);
+    const auto view = _views.find(view_id);
+    if (view_id.isEmpty() || view == _views.end()) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    if (!path.rest.isEmpty()) {
-        reply_with_image(job, *view, path.rest);
+    if (path != page_url_path(view_id, view->folder)) {
+        reply_with_image(job, *view, file_of_url_path(view_id, view->folder, path).value_or(QString()));
         return;
     }
     view->served = view->page;
@@ -158,9 +165,12 @@ void PreviewScheme::requestStarted(QWebEngineUrlRequestJob *job)
 // Only regular files that are images by their content, whatever their names say.
 void PreviewScheme::reply_with_image(QWebEngineUrlRequestJob *job, View &view, const QString &path)
 {
-    const std::optional<QString> file_path = image_file_in(view.image_folder, path);
+    const std::optional<QString> file_path = image_file_within(view.image_bounds, path);
     auto *file = file_path ? new QFile(*file_path, job) : nullptr;
     if (!file || !file->open(QIODevice::ReadOnly)) {
+        // Asked for again at the next refresh once it is there.
+        if (!path.isEmpty() && !QFileInfo::exists(path))
+            view.missing_images.insert(path);
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
@@ -182,12 +192,15 @@ bool PreviewScheme::images_changed(const QString &view_id) const
         if (QFileInfo(image.key()).lastModified() != image.value())
             return true;
     }
-    return false;
+    return std::any_of(view->missing_images.cbegin(), view->missing_images.cend(),
+                       [](const QString &path) { return QFileInfo::exists(path); });
 }
 
 void PreviewScheme::forget_images(const QString &view_id)
 {
     const auto view = _views.find(view_id);
-    if (view != _views.end())
+    if (view != _views.end()) {
         view->images.clear();
+        view->missing_images.clear();
+    }
 }

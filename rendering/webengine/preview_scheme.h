@@ -7,8 +7,11 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
+
+#include <optional>
 
 class QWebEngineProfile;
 
@@ -31,10 +34,13 @@ public:
     static PreviewScheme *create(QObject *owner);
     QWebEngineProfile *profile() const;
 
-    // The URL of a view's pages, the same for each of them: a request for it is always
-    // answered with the page stored last. The URL is a folder's, so that the page's relative
-    // paths stay below it.
-    static QUrl url(const QString &view_id);
+    // The URL of a view's pages, the same for each of them while the document stays in its
+    // folder: a request for it is always answered with the page stored last. It is the URL of
+    // that folder (page_url_path), so that the page's relative paths resolve as files do.
+    QUrl page_url(const QString &view_id) const;
+    // The local file that a URL in a view's page names: a file URL, or one of the scheme's
+    // (a relative path resolved by the browser, or an absolute one as written).
+    std::optional<QString> file_of(const QString &view_id, const QUrl &url) const;
     void publish(const QString &view_id, const PreviewPage &page);
     // The page that the last request for the view's URL was answered with: the one a load of
     // it that has finished shows.
@@ -44,11 +50,13 @@ public:
     // The next request for the view's page is answered with the page's top alone where the
     // page loads in pieces (page_top_blocks); the view then adds the rest.
     void serve_top_next(const QString &view_id);
-    // The folder whose images the view's pages show; empty for none. Each image is read
-    // when the page asks for it, so a changed file shows with the next page.
-    void set_image_folder(const QString &view_id, const QString &folder);
-    // Whether an image file served to the view has changed since: its page must then load
-    // again, since a block patched in place keeps the images it had.
+    // The folder of the view's document, whose images (and those of the user's other folders
+    // when it is in the home folder: image_bounds) the pages show; empty for none. Each image
+    // is read when the page asks for it, so a changed file shows with the next page.
+    void set_document_folder(const QString &view_id, const QString &folder);
+    // Whether an image file served to the view has changed since, or one that was missing is
+    // there now: its page must then load again, since a block patched in place keeps the
+    // images it had.
     bool images_changed(const QString &view_id) const;
     // Before a load, which asks for every image again.
     void forget_images(const QString &view_id);
@@ -67,8 +75,10 @@ private:
         PreviewPage served;
         qsizetype served_blocks = 0;
         bool top_next = false;
-        QString image_folder;
+        QString folder;
+        QString image_bounds;
         QHash<QString, QDateTime> images; // served, with the time each was last modified
+        QSet<QString> missing_images;     // asked for and not there
     };
     void reply_with_image(QWebEngineUrlRequestJob *job, View &view, const QString &path);
 

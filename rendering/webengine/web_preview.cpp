@@ -3,6 +3,7 @@
 
 #include "web_preview.h"
 
+#include "preview_anchors.h"
 #include "preview_menu.h"
 #include "preview_scheme.h"
 #include "preview_scrolling.h"
@@ -26,20 +27,28 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Keeps the view on the document: links go to the browser, and the page's messages
-// are not printed.
+// Keeps the view on the document: web and mail links go to the browser, other links to
+// `other_link`, and the page's messages are not printed.
 class PreviewWebPage final : public QWebEnginePage
 {
 public:
-    using QWebEnginePage::QWebEnginePage;
+    PreviewWebPage(QWebEngineProfile *profile, std::function<void(const QUrl &)> other_link, QObject *parent)
+        : QWebEnginePage(profile, parent)
+        , _other_link(std::move(other_link))
+    {
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool main_frame) override
     {
         if (PreviewScheme::is_preview_url(url) && type != NavigationTypeLinkClicked)
             return true;
-        if (type == NavigationTypeLinkClicked && main_frame && is_browsable(url))
-            QDesktopServices::openUrl(url);
+        if (type == NavigationTypeLinkClicked && main_frame) {
+            if (is_browsable(url))
+                QDesktopServices::openUrl(url);
+            else
+                _other_link(url);
+        }
         return false;
     }
 
@@ -53,6 +62,8 @@ private:
         const QString scheme = url.scheme();
         return scheme == u"http"_s || scheme == u"https"_s || scheme == u"mailto"_s;
     }
+
+    std::function<void(const QUrl &)> _other_link;
 };
 
 // The page asks for "Malgun Gothic", which only Windows has, and then for sans-serif. Where it
@@ -107,7 +118,7 @@ WebPreview::WebPreview(PreviewScheme *scheme, QWidget *parent)
     , _scheme(scheme)
     , _id(view_id(this))
 {
-    auto *page = new PreviewWebPage(_scheme->profile(), this);
+    auto *page = new PreviewWebPage(_scheme->profile(), [this](const QUrl &url) { on_link_clicked(url); }, this);
     QWebEngineSettings *settings = page->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -123,6 +134,7 @@ WebPreview::WebPreview(PreviewScheme *scheme, QWidget *parent)
     connect(page, &QWebEnginePage::loadStarted, this, &WebPreview::on_load_started);
     connect(page, &QWebEnginePage::loadFinished, this, &WebPreview::on_load_finished);
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebPreview::on_renderer_gone);
+    connect(page, &QWebEnginePage::urlChanged, this, &WebPreview::on_url_changed);
 }
 
 WebPreview::~WebPreview()
@@ -149,8 +161,9 @@ void WebPreview::bring_up_to_date()
     if (!_waiting)
         return;
     PreviewPage page = *std::exchange(_waiting, std::nullopt);
-    const std::optional<BlockPatch> patch =
-        _shown && !_scheme->images_changed(_id) ? plan_block_patch(*_shown, page) : std::nullopt;
+    const std::optional<BlockPatch> patch = _shown && shows_page_url() && !_scheme->images_changed(_id)
+                                                ? plan_block_patch(*_shown, page)
+                                                : std::nullopt;
     if (!patch)
         reload();
     else if (patch->run.empty())
@@ -225,8 +238,8 @@ void WebPreview::reload()
     _waiting.reset();
     _patching = {};
     _scheme->forget_images(_id);
-    const QUrl url = PreviewScheme::url(_id);
-    if (this->url() == url) {
+    const QUrl url = _scheme->page_url(_id);
+    if (shows_page_url()) {
         page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
     } else {
         _scheme->serve_top_next(_id);
@@ -277,7 +290,31 @@ QList<BodyBlock> WebPreview::blocks_shown() const
 
 void WebPreview::set_document_folder(const QString &folder)
 {
-    _scheme->set_image_folder(_id, folder);
+    _scheme->set_document_folder(_id, folder);
+}
+
+// A document saved into another folder has pages of another URL, which only a load brings.
+bool WebPreview::shows_page_url() const
+{
+    return url().adjusted(QUrl::RemoveFragment) == _scheme->page_url(_id);
+}
+
+void WebPreview::report_file_links(std::function<void(const QString &)> clicked)
+{
+    _file_link_clicked = std::move(clicked);
+}
+
+void WebPreview::on_link_clicked(const QUrl &url)
+{
+    if (const std::optional<QString> file = _scheme->file_of(_id, url); file && _file_link_clicked)
+        _file_link_clicked(*file);
+}
+
+// An in-page link moves the page to its fragment by itself, with no navigation to ask about.
+void WebPreview::on_url_changed(const QUrl &url)
+{
+    if (url.hasFragment() && shows_page_url())
+        page()->runJavaScript(anchor_scroll_script(url.fragment(QUrl::FullyDecoded)), QWebEngineScript::ApplicationWorld);
 }
 
 void WebPreview::show_place(const BlockPlace &place)

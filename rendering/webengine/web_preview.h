@@ -17,7 +17,8 @@ struct BlockPatch;
 // The HTML view of the preview. A refresh replaces only the top-level blocks that changed in
 // the page's document, in place, which keeps the reader's scroll position; it loads the whole
 // page where a patch cannot be trusted to give what a load gives. Scripts do not run and
-// nothing is fetched from outside; a clicked link opens in the default browser.
+// nothing is fetched from outside; a clicked web or mail link opens in the default browser,
+// an in-page link scrolls to its heading, and a link to a local file is reported.
 class WebPreview final : public QWebEngineView, public PreviewPane
 {
     Q_OBJECT
@@ -33,6 +34,7 @@ public:
     void set_document_folder(const QString &folder) override;
     void show_place(const BlockPlace &place) override;
     void report_scrolling(std::function<void(const BlockPlace &)> scrolled) override;
+    void report_file_links(std::function<void(const QString &)> clicked) override;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -50,10 +52,14 @@ private:
     void on_patched(const QVariant &result, const BlockPatch &patch);
     void on_piece_added(const QVariant &result, const BlockPatch &piece);
     void on_renderer_gone();
+    void on_link_clicked(const QUrl &url);
+    void on_url_changed(const QUrl &url);
+    bool shows_page_url() const;
     QList<BodyBlock> blocks_shown() const; // those that the page's document holds
 
     PreviewScheme *_scheme;
     PreviewScrolling *_scrolling = nullptr;
+    std::function<void(const QString &)> _file_link_clicked;
     QString _id;
     // One load or patch runs at a time; pages given meanwhile wait, the newest only.
     Work _work = Work::None;

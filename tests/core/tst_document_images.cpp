@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -66,27 +67,67 @@ private Q_SLOTS:
         QCOMPARE(image_type_of(head), type);
     }
 
-    // Paths of plain names below the folder that name regular files, links followed.
-    void only_files_below_the_folder_are_found()
+    // Regular files inside the bounds, links followed: the home folder for a document in it,
+    // else the document's own folder.
+    void only_files_within_the_bounds_are_found()
     {
-        QTemporaryDir root;
-        QVERIFY(root.isValid());
-        const QString folder = root.filePath(u"doc"_s);
+        QTemporaryDir home;
+        QTemporaryDir elsewhere;
+        QVERIFY(home.isValid() && elsewhere.isValid());
+        const QString folder = home.filePath(u"notes/doc"_s);
         QVERIFY(QDir().mkpath(folder + u"/images"_s));
         QVERIFY(write_file(folder + u"/images/a.png"_s, encoded_image("PNG")));
-        QVERIFY(write_file(root.filePath(u"outside.png"_s), encoded_image("PNG")));
-        QVERIFY(QFile::link(root.filePath(u"outside.png"_s), folder + u"/linked.png"_s));
+        QVERIFY(write_file(home.filePath(u"notes/beside.png"_s), encoded_image("PNG")));
+        QVERIFY(write_file(elsewhere.filePath(u"far.png"_s), encoded_image("PNG")));
+        QVERIFY(QFile::link(home.filePath(u"notes/beside.png"_s), folder + u"/linked-in.png"_s));
+        QVERIFY(QFile::link(elsewhere.filePath(u"far.png"_s), folder + u"/linked-out.png"_s));
         QVERIFY(QFile::link(u"/dev/zero"_s, folder + u"/zero.png"_s));
 
-        QCOMPARE(image_file_in(folder, u"images/a.png"_s), folder + u"/images/a.png"_s);
-        QCOMPARE(image_file_in(folder, u"linked.png"_s), folder + u"/linked.png"_s);
-        QCOMPARE(image_file_in(folder, u"../outside.png"_s), std::nullopt);
-        QCOMPARE(image_file_in(folder, u"images/../images/a.png"_s), std::nullopt);
-        QCOMPARE(image_file_in(folder, u"./images/a.png"_s), std::nullopt);
-        QCOMPARE(image_file_in(folder, u"images"_s), std::nullopt);
-        QCOMPARE(image_file_in(folder, u"zero.png"_s), std::nullopt);
-        QCOMPARE(image_file_in(folder, u"missing.png"_s), std::nullopt);
-        QCOMPARE(image_file_in(QString(), u"images/a.png"_s), std::nullopt);
+        const QString bounds = image_bounds(folder, home.path());
+        QCOMPARE(bounds, QFileInfo(home.path()).canonicalFilePath());
+        QCOMPARE(image_file_within(bounds, folder + u"/images/a.png"_s), folder + u"/images/a.png"_s);
+        QCOMPARE(image_file_within(bounds, home.filePath(u"notes/beside.png"_s)), home.filePath(u"notes/beside.png"_s));
+        QCOMPARE(image_file_within(bounds, folder + u"/linked-in.png"_s), folder + u"/linked-in.png"_s);
+        QCOMPARE(image_file_within(bounds, folder + u"/linked-out.png"_s), std::nullopt);
+        QCOMPARE(image_file_within(bounds, elsewhere.filePath(u"far.png"_s)), std::nullopt);
+        QCOMPARE(image_file_within(bounds, folder + u"/images"_s), std::nullopt);
+        QCOMPARE(image_file_within(bounds, folder + u"/zero.png"_s), std::nullopt);
+        QCOMPARE(image_file_within(bounds, folder + u"/missing.png"_s), std::nullopt);
+
+        // A document outside the home folder shows what its own folder holds.
+        const QString outside_bounds = image_bounds(elsewhere.path(), home.path());
+        QCOMPARE(outside_bounds, QFileInfo(elsewhere.path()).canonicalFilePath());
+        QCOMPARE(image_file_within(outside_bounds, elsewhere.filePath(u"far.png"_s)), elsewhere.filePath(u"far.png"_s));
+        QCOMPARE(image_file_within(outside_bounds, home.filePath(u"notes/beside.png"_s)), std::nullopt);
+        // A home folder that is the root gives no wider bounds.
+        QCOMPARE(image_bounds(folder, u"/"_s), QFileInfo(folder).canonicalFilePath());
+        QCOMPARE(image_bounds(QString(), home.path()), QString());
+        QCOMPARE(image_file_within(QString(), folder + u"/images/a.png"_s), std::nullopt);
+    }
+
+    void url_paths_name_files_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("url_path");
+        QTest::addColumn<QString>("file"); // empty for none
+        QTest::newRow("the page's own path") << u"/home/kim/notes"_s << u"/view-1/home/kim/notes/"_s
+                                             << u"/home/kim/notes/"_s;
+        QTest::newRow("beside the document") << u"/home/kim/notes"_s << u"/view-1/home/kim/notes/b.md"_s
+                                             << u"/home/kim/notes/b.md"_s;
+        QTest::newRow("resolved above the document") << u"/home/kim/notes"_s << u"/view-1/home/kim/a.png"_s
+                                                     << u"/home/kim/a.png"_s;
+        QTest::newRow("written absolute") << u"/home/kim/notes"_s << u"/srv/doc.md"_s << u"/srv/doc.md"_s;
+        QTest::newRow("relative in an untitled document") << QString() << u"/view-1/b.md"_s << QString();
+        QTest::newRow("absolute in an untitled document") << QString() << u"/srv/doc.md"_s << u"/srv/doc.md"_s;
+    }
+
+    void url_paths_name_files()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, url_path);
+        QFETCH(QString, file);
+        QCOMPARE(page_url_path(u"view-1"_s, folder), folder.isEmpty() ? u"/view-1/"_s : u"/view-1"_s + folder + u'/');
+        QCOMPARE(file_of_url_path(u"view-1"_s, folder, url_path).value_or(QString()), file);
     }
 };
 

@@ -325,6 +325,78 @@ private Q_SLOTS:
         QVERIFY(view->title() != u"ran"_s);
     }
 
+    // The table of contents that READMEs write: each link scrolls the preview to its heading,
+    // and the editing area follows.
+    void in_page_links_scroll_to_their_heading_data()
+    {
+        QTest::addColumn<QString>("anchor");
+        QTest::addColumn<int>("heading"); // in the order of the page
+        QTest::newRow("Hangul heading with punctuation") << u"#둘째-제목"_s << 1;
+        QTest::newRow("repeated heading") << u"#반복-1"_s << 3;
+        QTest::newRow("capitals and a code span") << u"#api-설명"_s << 4;
+        QTest::newRow("percent-encoded") << u"#%EB%91%98%EC%A7%B8-%EC%A0%9C%EB%AA%A9"_s << 1;
+    }
+
+    void in_page_links_scroll_to_their_heading()
+    {
+        QFETCH(QString, anchor);
+        QFETCH(int, heading);
+        const QString filler = u"채우는 문단입니다.\n\n"_s.repeated(60);
+        const QStringList headings = {u"# 첫 제목"_s, u"## 둘째 제목!"_s, u"## 반복"_s, u"## 반복"_s,
+                                      u"## API `설명`"_s};
+        const QString text = u"[이동](%1)\n\n"_s.arg(anchor) + headings.join(u"\n\n"_s + filler) + u"\n\n"_s + filler;
+        QWebEngineView *view = show_document(text);
+        QVERIFY(view);
+        QVERIFY(click_element(view, u"a"_s));
+        const QString top = u"document.querySelectorAll('h1, h2')[%1].getBoundingClientRect().top"_s.arg(heading);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(evaluate(view, top).toDouble()) < 2, 10000);
+        QVERIFY(!view->url().hasFragment());
+
+        // The editing area shows the heading's line at its top.
+        const EditorWindow *window = EditorWindow::instances().last();
+        qsizetype at = -1;
+        for (int i = 0; i <= heading; ++i)
+            at = text.indexOf(headings[i], at + 1);
+        const double line = text.first(at).count(u'\n');
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(window->editing_area()->top_line() - line) <= 1, 10000);
+    }
+
+    // A link to another document opens it in a window of its own, once; a missing one says so.
+    void links_to_local_documents_open_them()
+    {
+        QVERIFY(QDir().mkpath(path(u"linked/notes"_s)));
+        QVERIFY(write_file(path(u"linked/notes/other.md"_s), "# 다른 문서\n"));
+        QVERIFY(write_file(path(u"linked/up.md"_s), "# 위 문서\n"));
+        QVERIFY(write_file(path(u"linked/notes/picture.png"_s), "not a document"));
+        const QString document = path(u"linked/notes/doc.md"_s);
+        QVERIFY(write_file(document, "[다른](other.md)\n\n[위](../up.md)\n\n[없는](없는%20문서.md)\n\n"
+                                     "[그림](picture.png)\n\n본문\n"));
+        QWebEngineView *view = show_file(document);
+        QVERIFY(view);
+        EditorWindow *window = EditorWindow::instances().last();
+        const auto opened = [](const QString &file) {
+            qsizetype count = 0;
+            for (const EditorWindow *shown : EditorWindow::instances())
+                count += shown->document_path() && QFileInfo(*shown->document_path()) == QFileInfo(file);
+            return count;
+        };
+
+        QVERIFY(click_element(view, u"a[href=\"other.md\"]"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(opened(path(u"linked/notes/other.md"_s)), 1, 10000);
+        QVERIFY(click_element(view, u"a[href=\"../up.md\"]"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(opened(path(u"linked/up.md"_s)), 1, 10000);
+        // Clicked again, the window that has it comes up; no second one opens.
+        QVERIFY(click_element(view, u"a[href=\"other.md\"]"_s));
+        QVERIFY(click_element(view, u"a[href^=\"%EC\"]"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(window->status_text(), u"링크한 파일이 없습니다: "_s + path(u"linked/notes/없는 문서.md"_s),
+                                  10000);
+        QCOMPARE(opened(path(u"linked/notes/other.md"_s)), 1);
+        QVERIFY(click_element(view, u"a[href=\"picture.png\"]"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window->status_text().startsWith(u"Markdown이나 텍스트 문서가 아니어서"_s), 10000);
+        QCOMPARE(EditorWindow::instances().size(), 3);
+        QCOMPARE(window->document_path(), std::optional(document));
+    }
+
     // {root} stands for the folder that holds the document's folder, doc/.
     void images_beside_the_document_show_data()
     {
@@ -334,7 +406,7 @@ private Q_SLOTS:
         QTest::newRow("raw image") << u"<img src=\"images/a.png\">"_s << 37;
         QTest::newRow("dot segments within the folder") << u"![그림](images/../images/./a.png)"_s << 37;
         QTest::newRow("SVG as an image") << u"![그림](drawing.svg)"_s << 19;
-        QTest::newRow("link to an image elsewhere") << u"![그림](linked-out.png)"_s << 41;
+        QTest::newRow("link to an image out of the folder") << u"![그림](linked-out.png)"_s << 0;
         QTest::newRow("path out of the folder") << u"![그림](../outside.png)"_s << 0;
         QTest::newRow("encoded dot segments") << u"![그림](%2e%2e/outside.png)"_s << 0;
         QTest::newRow("encoded slash") << u"![그림](..%2Foutside.png)"_s << 0;
@@ -389,6 +461,55 @@ private Q_SLOTS:
         QTest::keyClicks(editing_area, u"x"_s);
         QVERIFY(loaded.wait(10000));
         QCOMPARE(first_image_width(view), 53);
+    }
+
+    // In the home folder, "../" reaches the user's other folders, but no link leads out of it.
+    void images_above_the_document_show_inside_the_home_folder_data()
+    {
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<int>("width");
+        QTest::newRow("two folders up") << u"![그림](../../pictures/a.png)"_s << 23;
+        QTest::newRow("above the home folder") << u"![그림](../../../outside.png)"_s << 0;
+        QTest::newRow("link out of the home folder") << u"![그림](linked-out.png)"_s << 0;
+    }
+
+    void images_above_the_document_show_inside_the_home_folder()
+    {
+        QFETCH(QString, markup);
+        QFETCH(int, width);
+        QTemporaryDir root;
+        const QString home = root.filePath(u"home"_s);
+        const QString doc = home + u"/notes/doc"_s;
+        QVERIFY(QDir().mkpath(doc) && QDir().mkpath(home + u"/pictures"_s));
+        QVERIFY(write_image(home + u"/pictures/a.png"_s, 23));
+        QVERIFY(write_image(root.filePath(u"outside.png"_s), 41));
+        QVERIFY(QFile::link(root.filePath(u"outside.png"_s), doc + u"/linked-out.png"_s));
+        const QByteArray real_home = qgetenv("HOME");
+        qputenv("HOME", home.toLocal8Bit());
+        const auto restore_home = qScopeGuard([&] { qputenv("HOME", real_home); });
+        const QString document = doc + u"/문서.md"_s;
+        QVERIFY(write_file(document, (markup + u"\n\n본문"_s).toUtf8()));
+        QWebEngineView *view = show_file(document);
+        QVERIFY(view);
+        QCOMPARE(first_image_width(view), width);
+    }
+
+    // An image missing when the page asked for it shows at the next refresh once it is there.
+    void a_missing_image_shows_once_it_is_there()
+    {
+        QTemporaryDir root;
+        const QString document = root.filePath(u"문서.md"_s);
+        QVERIFY(write_file(document, "![그림](later.png)\n\n문단\n"));
+        QWebEngineView *view = show_file(document);
+        QVERIFY(view);
+        QCOMPARE(first_image_width(view), 0);
+        QVERIFY(write_image(root.filePath(u"later.png"_s), 29));
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QPlainTextEdit *editing_area = EditorWindow::instances().last()->editing_area();
+        QTest::keyClick(editing_area, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(editing_area, u"x"_s);
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(first_image_width(view), 29);
     }
 
     // Where the page's "Malgun Gothic" is missing, its sans-serif has Hangul, so that Hangul
