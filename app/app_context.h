@@ -15,6 +15,7 @@
 class Dialogs;
 class FileWatcher;
 class RecoverySession;
+class SpellingService;
 
 // What start-up found out, shared by every window of the program.
 struct AppContext {
@@ -32,6 +33,7 @@ struct AppContext {
     std::shared_ptr<ViewPreferencesStore> preferences = std::make_shared<ViewPreferencesStore>();
     RecoverySession *recovery = nullptr;  // where unsaved texts are kept; none: not kept
     FileWatcher *file_watcher = nullptr;  // tells of document files changed on disk; none: not watched
+    SpellingService *spelling = nullptr;  // the spelling dictionaries; none: nothing is checked
     // Opens a URL in the default web browser; false when no browser could be started.
     bool (*open_url)(const QUrl &url) = &QDesktopServices::openUrl;
 };

@@ -27,6 +27,7 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class QTimer;
+class SpellingLayer;
 class StyleLayer;
 struct Command;
 struct MenuDefinition;
@@ -76,6 +77,7 @@ public:
     PreviewPane *preview_pane() const { return preview; }
     bool outline_shown() const;
     OutlinePane *outline_pane() const { return _outline; }
+    SpellingLayer *spelling_layer() const { return _spelling; }
 
 Q_SIGNALS:
     // A refresh has recoloured the text and handed the page to the preview.
@@ -194,6 +196,7 @@ private:
     QMenu *recent_menu = nullptr;
     StyleLayer *_styles = nullptr;
     OutlinePane *_outline = nullptr;
+    SpellingLayer *_spelling = nullptr;
     QList<HighlightRule> _patterns;
     QPointer<FindReplaceDialog> _find_win; // null until first opened, and once it is gone
     QList<BodyBlock> _preview_blocks;     // those of the page the preview was last given

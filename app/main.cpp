@@ -6,8 +6,10 @@
 #include "app/qt_translations.h"
 #include "app/startup.h"
 #include "documents/file_watcher.h"
+#include "documents/personal_dictionary.h"
 #include "documents/recovery.h"
 #include "documents/recovery_startup.h"
+#include "editing/spelling_service.h"
 #include "rendering/html_view_module.h"
 #include "rendering/markdown.h"
 
@@ -60,6 +62,9 @@ int main(int argc, char *argv[])
     context.recovery = recovery.get();
     FileWatcher file_watcher;
     context.file_watcher = &file_watcher;
+    SpellingService spelling(find_dictionaries(system_dictionary_folders(), context.settings.CONFIG_DIR + u"/dictionaries"_s),
+                             personal_dictionary_file(context.settings));
+    context.spelling = &spelling;
 
     open_first_windows(context, argc > 1 ? std::optional(QFile::decodeName(argv[1])) : std::nullopt);
     const int status = QApplication::exec();

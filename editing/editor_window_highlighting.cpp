@@ -5,6 +5,7 @@
 #include "app/editor_window.h"
 
 #include "editing/editing_area.h"
+#include "editing/spelling_layer.h"
 #include "editing/style_layer.h"
 
 using namespace Qt::StringLiterals;
@@ -56,7 +57,9 @@ void EditorWindow::_setup_tags()
     const QFont h3_font = derived_font(base, true, false, 1);
 
     // Defined lowest rank first: where styles overlap, later ones win attribute by attribute.
+    // The spelling marks come first, so that the markup's colours and underlines show over them.
     _styles = new StyleLayer(editor->document());
+    _styles->define_style(SPELLING_STYLE, spelling_mark_format());
     _styles->define_style(u"h1"_s, font_style(h1_font, u"#1a4480"_s));
     _styles->define_style(u"h2"_s, font_style(h2_font, u"#1a4480"_s));
     _styles->define_style(u"h3"_s, font_style(h3_font, u"#1a4480"_s));
@@ -70,6 +73,11 @@ void EditorWindow::_setup_tags()
     _styles->define_style(u"fence"_s, colour_style(u"#333"_s, u"#eef1f4"_s));
 
     _patterns = highlight_rules();
+    _spelling = new SpellingLayer(editor, _styles, _context.spelling);
+    connect(_spelling, &SpellingLayer::text_replaced, this, &EditorWindow::_on_text_change);
+    connect(_spelling, &SpellingLayer::failed, this, [this](const QString &description) {
+        _set_status(u"사전에 추가하지 못했습니다: "_s + description);
+    });
 }
 
 void EditorWindow::_apply_highlight(const QString &text)

@@ -81,6 +81,26 @@ void StyleLayer::replace_ranges(const QList<StyleRanges> &styles)
     repaint(std::move(dirty));
 }
 
+void StyleLayer::replace_ranges_within(const QString &tag, qsizetype start, qsizetype end,
+                                       const QList<StyleSpan> &spans)
+{
+    const auto rank = _rank_of.constFind(tag);
+    if (rank == _rank_of.cend())
+        return;
+    Style &style = _styles[*rank];
+    const std::vector<StyleSpan> &old = style.spans.spans();
+    const auto first_reaching = std::partition_point(old.cbegin(), old.cend(), [=](const StyleSpan &span) { return span.end <= start; });
+    const auto first_after = std::partition_point(first_reaching, old.cend(), [=](const StyleSpan &span) { return span.start < end; });
+    if (std::equal(first_reaching, first_after, spans.cbegin(), spans.cend()))
+        return;
+    std::vector<StyleSpan> replaced(old.cbegin(), first_reaching);
+    replaced.insert(replaced.end(), spans.cbegin(), spans.cend());
+    replaced.insert(replaced.end(), first_after, old.cend());
+    std::vector<StyleSpan> dirty;
+    set_spans(style, std::move(replaced), dirty);
+    repaint(std::move(dirty));
+}
+
 void StyleLayer::add_range(const QString &tag, qsizetype start, qsizetype end)
 {
     const auto rank = _rank_of.constFind(tag);

@@ -48,6 +48,9 @@ public:
     // Replaces all ranges of each given style at once and repaints only the blocks
     // whose formats changed.
     void replace_ranges(const QList<StyleRanges> &styles);
+    // Replaces the ranges of one style that reach into [start, end) by `spans`, which lie
+    // within it, sorted; the style's other ranges stay.
+    void replace_ranges_within(const QString &tag, qsizetype start, qsizetype end, const QList<StyleSpan> &spans);
     void add_range(const QString &tag, qsizetype start, qsizetype end);
     void clear_style(const QString &tag);
     QList<StyleSpan> ranges(const QString &tag) const;

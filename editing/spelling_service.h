@@ -1,0 +1,53 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "editing/spell_checker.h"
+
+#include <QObject>
+#include <QSet>
+
+#include <memory>
+#include <optional>
+
+class QThread;
+
+// The spelling dictionaries of the program, shared by every window, with the words the user
+// added (kept in `personal_file`). The Hunspell dictionaries are read on a thread of their
+// own, since the Korean one takes half a second of processor time; until they are in, no
+// word is judged.
+class SpellingService final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SpellingService)
+
+public:
+    SpellingService(const QList<DictionaryFiles> &files, const QString &personal_file, QObject *parent = nullptr);
+    ~SpellingService() override;
+
+    // Whether there is a dictionary to read (known at once) and whether they have been read.
+    bool installed() const { return _installed; }
+    bool ready() const { return _checker != nullptr; }
+    // Whether words of the script are judged at all.
+    bool checks(WordScript script) const;
+    // The user's own words are right, and so is every word until the dictionaries are read.
+    bool accepts(const QString &word, WordScript script);
+    QStringList suggestions(const QString &word, WordScript script, int most);
+    // Adds the word to the user's dictionary file; gives the platform's description of a failure.
+    std::optional<QString> add_word(const QString &word);
+
+Q_SIGNALS:
+    // The answers may differ from before: the dictionaries were read, or a word was added.
+    void changed();
+
+private:
+    void on_loaded();
+
+    const bool _installed;
+    const QString _personal_file;
+    QSet<QString> _personal_words;
+    QThread *_loader = nullptr;
+    std::unique_ptr<SpellChecker> _loaded; // written by the loader, taken once it has finished
+    std::unique_ptr<SpellChecker> _checker;
+};
