@@ -10,7 +10,6 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QMenu>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -27,6 +26,8 @@ constexpr int AFTER_EDIT_MS = 150;
 // Longer lines are not checked: their words would cost more than a slice.
 constexpr int LONGEST_CHECKED_LINE = 10'000;
 constexpr int MOST_SUGGESTIONS = 5;
+// An edit of at most this many characters, removed and added, is typing.
+constexpr int MOST_TYPED_CHARACTERS = 3;
 
 // What a block was checked with.
 struct SpellingRecord final : QTextBlockUserData {
@@ -65,8 +66,11 @@ SpellingLayer::SpellingLayer(EditingArea *editor, StyleLayer *styles, SpellingSe
     connect(editor->document(), &QTextDocument::contentsChange, this, &SpellingLayer::on_contents_change);
     connect(editor, &QPlainTextEdit::cursorPositionChanged, this, &SpellingLayer::on_cursor_moved);
     connect(editor, &EditingArea::committed, this, [this] { schedule(AFTER_EDIT_MS); });
-    connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { schedule(0); });
-    connect(editor->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { schedule(0); });
+    // Scrolled, or resized: other blocks are on screen.
+    connect(editor, &QPlainTextEdit::updateRequest, this, [this](const QRect &area, int dy) {
+        if (dy != 0 || area.height() >= _editor->viewport()->height())
+            schedule(0);
+    });
     if (service)
         connect(service, &SpellingService::changed, this, &SpellingLayer::recheck);
     editor->installEventFilter(this);
@@ -101,11 +105,12 @@ void SpellingLayer::schedule(int delay_ms)
         _job->start(delay_ms);
 }
 
-void SpellingLayer::on_contents_change(int position, int, int added)
+void SpellingLayer::on_contents_change(int position, int removed, int added)
 {
     const int block_number = _editor->document()->findBlock(position).blockNumber();
     _known_states = std::min(_known_states, std::max(block_number, 0));
-    _last_edit_end = position + added;
+    // A key or a syllable; a pasted text, an undone command or a suggestion is no typing.
+    _typed_end = removed + added <= MOST_TYPED_CHARACTERS ? position + added : -1;
     schedule(AFTER_EDIT_MS);
 }
 
@@ -202,7 +207,7 @@ void SpellingLayer::check_block(const QTextBlock &block, const LineState &before
         for (const SpellingWord &word : spelling_words(text)) {
             const int start = position + int(word.start);
             const int end = position + int(word.end);
-            if (cursor == _last_edit_end && cursor >= start && cursor <= end) {
+            if (cursor == _typed_end && cursor >= start && cursor <= end) {
                 // Being typed: it keeps the mark it had, if any, until the cursor leaves it.
                 for (const StyleSpan &mark : _styles->ranges(SPELLING_STYLE)) {
                     if (mark.start < end && mark.end > start)

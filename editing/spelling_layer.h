@@ -88,6 +88,6 @@ private:
     QSet<QString> _ignored;
     std::vector<LineState> _state_after; // by block number, known for the first _known_states
     int _known_states = 0;
-    int _last_edit_end = -1;
+    int _typed_end = -1; // where the last edit ended, when it was typing
     QTextCursor _unfinished; // the word left unjudged at the cursor, selected
 };

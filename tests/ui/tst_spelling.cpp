@@ -1,0 +1,342 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "documents/personal_dictionary.h"
+#include "editing/spelling_layer.h"
+#include "editing/spelling_service.h"
+#include "window_test.h"
+
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QTextBlock>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The words painted with the mark's underline colour, in text order (the underline itself is
+// the link's in link texts).
+QStringList marked_words(EditorWindow *window)
+{
+    QStringList words;
+    const QTextDocument *document = window->editing_area()->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        qsizetype end = -1;
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            if (range.format.underlineColor() != spelling_mark_format().underlineColor())
+                continue;
+            const QString text = block.text().mid(range.start, range.length);
+            if (range.start == end)
+                words.last() += text;
+            else
+                words.append(text);
+            end = range.start + range.length;
+        }
+    }
+    return words;
+}
+
+// The marks once every block on screen has been checked.
+QStringList checked_marks(EditorWindow *window)
+{
+    SpellingLayer *layer = window->spelling_layer();
+    if (!QTest::qWaitFor([layer] { return layer->idle(); }, 5000))
+        return {u"(the check did not end)"_s};
+    return marked_words(window);
+}
+
+QStringList entry_texts(QMenu *menu)
+{
+    QStringList texts;
+    for (QAction *action : menu->actions())
+        texts.append(action->isSeparator() ? u"--"_s : action->text());
+    return texts;
+}
+
+QAction *entry(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class SpellingTest final : public WindowTest
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void marks_data();
+    void marks();
+    void marks_touch_neither_text_nor_history();
+    void word_being_typed();
+    void word_being_composed();
+    void suggestion_applied_and_undone();
+    void added_word_in_every_window_and_after_a_restart();
+    void ignored_in_this_window_only();
+    void code_fence_opened_above_the_screen();
+    void switched_off_and_on();
+    void missing_dictionaries();
+
+private:
+    EditorWindow *open_text(const QString &name, const QString &text);
+
+    std::unique_ptr<SpellingService> spelling;
+};
+
+void SpellingTest::initTestCase()
+{
+    WindowTest::initTestCase();
+    QVERIFY(write_bytes(path(u"en.aff"_s), "SET UTF-8\nTRY esianrtolcdugmfphbyvkw\n"));
+    QVERIFY(write_bytes(path(u"en.dic"_s), "13\nhello\nworld\nthe\nquick\nfox\nis\nword\nwords\ncode\nline\nof\nstart\nend\n"));
+    QVERIFY(write_bytes(path(u"ko.aff"_s), "SET UTF-8\n"));
+    QVERIFY(write_bytes(path(u"ko.dic"_s), QString(u"5\n됐다\n어제\n잘\n코드\n안녕\n"_s).toUtf8()));
+    spelling = std::make_unique<SpellingService>(
+        QList<DictionaryFiles>{{path(u"ko.aff"_s), path(u"ko.dic"_s), true}, {path(u"en.aff"_s), path(u"en.dic"_s), false}},
+        personal_dictionary_file(context.settings));
+    QTRY_VERIFY(spelling->ready());
+    context.spelling = spelling.get();
+}
+
+void SpellingTest::cleanup()
+{
+    WindowTest::cleanup();
+    context.spelling = spelling.get();
+}
+
+EditorWindow *SpellingTest::open_text(const QString &name, const QString &text)
+{
+    if (!write_bytes(path(name), text.toUtf8()))
+        QTest::qFail("the document could not be written", __FILE__, __LINE__);
+    return open_refreshed_window(context, path(name));
+}
+
+void SpellingTest::marks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("marked");
+
+    QTest::newRow("Korean and English misspellings")
+        << u"어제 잘 됬다.\nThe quick brwn fox, teh word.\n"_s << QStringList{u"됬다"_s, u"brwn"_s, u"teh"_s};
+    QTest::newRow("markup around words, a heading")
+        << u"# 됬다\n**teh** *됬다* > quote\n"_s << QStringList{u"됬다"_s, u"teh"_s, u"됬다"_s, u"quote"_s};
+    QTest::newRow("code spans, fenced and indented code are not checked")
+        << u"`teh` 코드\n```\nteh 됬다\n```\n\n    teh 됬다\n\nteh\n"_s << QStringList{u"teh"_s};
+    QTest::newRow("link destinations, URLs and raw HTML are not checked")
+        << u"[teh](https://brwn.example/됬다) <a href=\"brwn\">됬다</a> www.brwn.example\n"_s
+        << QStringList{u"teh"_s, u"됬다"_s};
+    QTest::newRow("words with digits and words of one letter are not checked")
+        << u"teh2 3됬다 x 됬\n"_s << QStringList{};
+    QTest::newRow("the user's own words are right") << u"Tolvane 어떡해 wrold\n"_s << QStringList{u"wrold"_s};
+}
+
+void SpellingTest::marks()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, marked);
+    QCOMPARE(spelling->add_word(u"Tolvane"_s), std::nullopt);
+    QCOMPARE(spelling->add_word(u"어떡해"_s), std::nullopt);
+    EditorWindow *window = open_text(u"marks.md"_s, text);
+    QCOMPARE(checked_marks(window), marked);
+}
+
+void SpellingTest::marks_touch_neither_text_nor_history()
+{
+    EditorWindow *window = open_text(u"history.md"_s, u"됬다 teh\n"_s);
+    QCOMPARE(checked_marks(window), (QStringList{u"됬다"_s, u"teh"_s}));
+    const QTextDocument *document = window->editing_area()->document();
+    const int steps = document->availableUndoSteps();
+    const int revision = document->revision();
+    window->spelling_layer()->set_enabled(false);
+    window->spelling_layer()->set_enabled(true);
+    QCOMPARE(checked_marks(window), (QStringList{u"됬다"_s, u"teh"_s}));
+    QCOMPARE(document->availableUndoSteps(), steps);
+    QCOMPARE(document->revision(), revision);
+    QVERIFY(!window->modified());
+    QCOMPARE(window->editing_area()->text(), u"됬다 teh\n"_s);
+}
+
+void SpellingTest::word_being_typed()
+{
+    EditorWindow *window = open_text(u"typing.md"_s, QString());
+    EditingArea *editor = window->editing_area();
+    type_text(editor, u"hello wrold"_s);
+    QCOMPARE(checked_marks(window), QStringList{});
+    type_text(editor, u","_s);
+    QCOMPARE(checked_marks(window), QStringList{u"wrold"_s});
+
+    // Mended from inside, the word is judged anew once the cursor leaves it.
+    QTest::keyClick(editor, Qt::Key_Left);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(editor, Qt::Key_Backspace);
+    type_text(editor, u"orld"_s);
+    QCOMPARE(editor->text(), u"hello world,"_s);
+    QTest::keyClick(editor, Qt::Key_End);
+    QCOMPARE(checked_marks(window), QStringList{});
+
+    // The cursor leaving an unfinished word finishes it.
+    type_text(editor, u" teh"_s);
+    QCOMPARE(checked_marks(window), QStringList{});
+    QTest::keyClick(editor, Qt::Key_Home);
+    QCOMPARE(checked_marks(window), QStringList{u"teh"_s});
+}
+
+void SpellingTest::word_being_composed()
+{
+    EditorWindow *window = open_text(u"composing.md"_s, QString());
+    EditingArea *editor = window->editing_area();
+    editor->commit(u"됬다"_s);
+    type_text(editor, u" "_s);
+    QCOMPARE(checked_marks(window), QStringList{u"됬다"_s});
+
+    // While a syllable is composed nothing is judged, the words before it neither.
+    QTest::keyClick(editor, Qt::Key_Home);
+    type_text(editor, u"teh "_s);
+    QInputMethodEvent composing(u"됬"_s, {});
+    QCoreApplication::sendEvent(editor, &composing);
+    QCOMPARE(editor->composition(), u"됬"_s);
+    QVERIFY(!checked_marks(window).contains(u"teh"_s));
+
+    QInputMethodEvent next(u"다"_s, {});
+    next.setCommitString(u"됬"_s);
+    QCoreApplication::sendEvent(editor, &next);
+    QVERIFY(!checked_marks(window).contains(u"teh"_s));
+    editor->commit(u"다"_s);
+    type_text(editor, u" "_s);
+    QCOMPARE(editor->text(), u"teh 됬다 됬다 "_s);
+    // The input method's commits stand for the whole line: the word at the cursor is
+    // judged again once the cursor leaves it.
+    QCOMPARE(checked_marks(window), (QStringList{u"teh"_s, u"됬다"_s}));
+    QTest::keyClick(editor, Qt::Key_End);
+    QCOMPARE(checked_marks(window), (QStringList{u"teh"_s, u"됬다"_s, u"됬다"_s}));
+}
+
+void SpellingTest::suggestion_applied_and_undone()
+{
+    EditorWindow *window = open_text(u"suggest.md"_s, u"어제 helo world\n"_s);
+    QCOMPARE(checked_marks(window), QStringList{u"helo"_s});
+    QTRY_VERIFY(!window->refresh_pending());
+    EditingArea *editor = window->editing_area();
+    const int undo_steps = editor->document()->availableUndoSteps();
+
+    std::unique_ptr<QMenu> menu(window->spelling_layer()->context_menu(5));
+    const QStringList texts = entry_texts(menu.get());
+    QCOMPARE(texts.value(0), u"hello"_s);
+    const qsizetype add = texts.indexOf(u"사전에 추가"_s);
+    QVERIFY(add > 0 && add <= 6);
+    QCOMPARE(texts.mid(add - 1, 4), (QStringList{u"--"_s, u"사전에 추가"_s, u"무시"_s, u"--"_s}));
+    QVERIFY(texts.size() > add + 3); // the editing area's own entries follow
+
+    entry(menu.get(), u"hello"_s)->trigger();
+    QCOMPARE(editor->text(), u"어제 hello world\n"_s);
+    QVERIFY(window->refresh_pending());
+    QTRY_VERIFY(window->modified());
+    QCOMPARE(checked_marks(window), QStringList{});
+
+    editor->undo();
+    QCOMPARE(editor->text(), u"어제 helo world\n"_s);
+    QCOMPARE(editor->document()->availableUndoSteps(), undo_steps);
+    QCOMPARE(checked_marks(window), QStringList{u"helo"_s});
+
+    // Away from a mark the menu is the editing area's own.
+    std::unique_ptr<QMenu> plain(window->spelling_layer()->context_menu(1));
+    QVERIFY(!entry(plain.get(), u"사전에 추가"_s));
+}
+
+void SpellingTest::added_word_in_every_window_and_after_a_restart()
+{
+    EditorWindow *first = open_text(u"first.md"_s, u"brwn fox\n"_s);
+    EditorWindow *second = open_text(u"second.md"_s, u"the brwn\n"_s);
+    QCOMPARE(checked_marks(first), QStringList{u"brwn"_s});
+    QCOMPARE(checked_marks(second), QStringList{u"brwn"_s});
+
+    std::unique_ptr<QMenu> menu(first->spelling_layer()->context_menu(2));
+    entry(menu.get(), u"사전에 추가"_s)->trigger();
+    QCOMPARE(checked_marks(first), QStringList{});
+    QCOMPARE(checked_marks(second), QStringList{});
+    QVERIFY(read_personal_words(personal_dictionary_file(context.settings)).contains(u"brwn"_s));
+    QVERIFY(!first->modified());
+
+    // The next start of the program reads it.
+    menu.reset();
+    close_all_windows();
+    SpellingService restarted({{path(u"en.aff"_s), path(u"en.dic"_s), false}}, personal_dictionary_file(context.settings));
+    QTRY_VERIFY(restarted.ready());
+    context.spelling = &restarted;
+    EditorWindow *after = open_text(u"after.md"_s, u"brwn teh\n"_s);
+    QCOMPARE(checked_marks(after), QStringList{u"teh"_s});
+    close_all_windows();
+}
+
+void SpellingTest::ignored_in_this_window_only()
+{
+    EditorWindow *first = open_text(u"ignore1.md"_s, u"qiuck fox qiuck\n"_s);
+    EditorWindow *second = open_text(u"ignore2.md"_s, u"qiuck\n"_s);
+    QCOMPARE(checked_marks(first), (QStringList{u"qiuck"_s, u"qiuck"_s}));
+    std::unique_ptr<QMenu> menu(first->spelling_layer()->context_menu(0));
+    entry(menu.get(), u"무시"_s)->trigger();
+    QCOMPARE(checked_marks(first), QStringList{});
+    QCOMPARE(checked_marks(second), QStringList{u"qiuck"_s});
+    QVERIFY(!read_personal_words(personal_dictionary_file(context.settings)).contains(u"qiuck"_s));
+}
+
+// A fence typed far above the screen makes the words below it code.
+void SpellingTest::code_fence_opened_above_the_screen()
+{
+    QString text = u"start\n"_s;
+    for (int i = 0; i < 300; ++i)
+        text += u"line of words\n"_s;
+    text += u"teh end\n"_s;
+    EditorWindow *window = open_text(u"fence.md"_s, text);
+    EditingArea *editor = window->editing_area();
+    editor->moveCursor(QTextCursor::End);
+    editor->ensureCursorVisible();
+    QCOMPARE(checked_marks(window), QStringList{u"teh"_s});
+
+    QTextCursor top(editor->document());
+    top.insertText(u"```\n"_s);
+    QCOMPARE(checked_marks(window), QStringList{});
+    top.setPosition(0);
+    top.setPosition(4, QTextCursor::KeepAnchor);
+    top.removeSelectedText();
+    QCOMPARE(checked_marks(window), QStringList{u"teh"_s});
+}
+
+void SpellingTest::switched_off_and_on()
+{
+    EditorWindow *window = open_text(u"switch.md"_s, u"teh fox\n"_s);
+    SpellingLayer *layer = window->spelling_layer();
+    QVERIFY(layer->enabled());
+    QCOMPARE(checked_marks(window), QStringList{u"teh"_s});
+    layer->set_enabled(false);
+    QCOMPARE(marked_words(window), QStringList{});
+    std::unique_ptr<QMenu> menu(layer->context_menu(1));
+    QVERIFY(!entry(menu.get(), u"사전에 추가"_s));
+    layer->set_enabled(true);
+    QCOMPARE(checked_marks(window), QStringList{u"teh"_s});
+}
+
+void SpellingTest::missing_dictionaries()
+{
+    SpellingService none({}, personal_dictionary_file(context.settings));
+    for (SpellingService *service : {&none, static_cast<SpellingService *>(nullptr)}) {
+        context.spelling = service;
+        EditorWindow *window = open_text(u"missing.md"_s, u"teh 됬다\n"_s);
+        QVERIFY(!window->spelling_layer()->enabled());
+        QCOMPARE(checked_marks(window), QStringList{});
+        std::unique_ptr<QMenu> menu(window->spelling_layer()->context_menu(1));
+        QVERIFY(!entry(menu.get(), u"사전에 추가"_s));
+        menu.reset();
+        close_all_windows();
+    }
+}
+
+QTEST_MAIN(SpellingTest)
+#include "tst_spelling.moc"
