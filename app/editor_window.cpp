@@ -6,6 +6,7 @@
 #include "app/app_constants.h"
 #include "documents/document_file.h"
 #include "documents/regular_file.h"
+#include "editing/composition_guard.h"
 #include "editing/editing_area.h"
 
 #include <QApplication>
@@ -121,7 +122,11 @@ void EditorWindow::_build_body()
     connect(editor->document(), &QTextDocument::modificationChanged, this, &EditorWindow::_on_modified,
             Qt::QueuedConnection);
     connect(editor, &EditingArea::key_released, this, &EditorWindow::_on_text_change);
+    // A commit without a key release after it (a click or a focus change ended the
+    // syllable) refreshes like one.
+    connect(editor, &EditingArea::committed, this, &EditorWindow::_on_text_change);
     connect(editor, &EditingArea::committed, this, &EditorWindow::_run_commands_after_composition);
+    new CompositionGuard(this);
     // The question about unsaved changes waits until the drop is over: asked within it, it
     // would hold the program the file came from until answered.
     connect(editor, &EditingArea::file_dropped, this, &EditorWindow::_open_dropped_file,

@@ -85,7 +85,7 @@ void EditingArea::commit(const QString &text)
 void EditingArea::inputMethodEvent(QInputMethodEvent *event)
 {
     QPlainTextEdit::inputMethodEvent(event);
-    if (!event->commitString().isEmpty())
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0)
         Q_EMIT committed();
 }
 

@@ -40,7 +40,7 @@ public:
     void set_top_line(double line);
 
 Q_SIGNALS:
-    // The input method has put text into the text.
+    // The input method has changed the text: put a syllable into it, or taken some out.
     void committed();
     void key_released();
     // A local file was dropped; the text was left alone. Of several, the first is reported.
