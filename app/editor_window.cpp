@@ -5,6 +5,7 @@
 
 #include "app/app_constants.h"
 #include "documents/document_file.h"
+#include "documents/preferences_file.h"
 #include "documents/regular_file.h"
 #include "editing/composition_guard.h"
 #include "editing/editing_area.h"
@@ -142,6 +143,7 @@ void EditorWindow::_build_body()
     panes->setStretchFactor(2, 1);
     // Equal halves to begin with: a fresh HTML view asks for no width of its own.
     panes->setSizes({0, width() / 2, width() / 2});
+    _show_outline(_context.preferences->current().outline);
 
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(panes, 1);
 }

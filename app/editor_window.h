@@ -114,6 +114,7 @@ private:
 
     // app/editor_window_outline.cpp
     void _build_outline(QSplitter *panes);
+    void _show_outline(bool shown);
     void _go_to_heading(int line);
 
     // editing/editor_window_highlighting.cpp

@@ -5,6 +5,7 @@
 #include "app/editor_window.h"
 
 #include "app/outline_pane.h"
+#include "documents/preferences_file.h"
 #include "editing/editing_area.h"
 
 #include <QPointer>
@@ -18,7 +19,7 @@ constexpr int OUTLINE_WIDTH = 200; // pixels, taken from the editing area when f
 
 } // namespace
 
-// Hidden at first: the window looks as it always has until the writer asks for the outline.
+// Hidden until the writer asks for it, and then in every window opened after.
 void EditorWindow::_build_outline(QSplitter *panes)
 {
     _outline = new OutlinePane(panes);
@@ -28,15 +29,10 @@ void EditorWindow::_build_outline(QSplitter *panes)
     connect(_outline, &OutlinePane::heading_chosen, this, &EditorWindow::_go_to_heading);
 }
 
-bool EditorWindow::outline_shown() const
-{
-    return !_outline->isHidden();
-}
-
-void EditorWindow::toggle_outline()
+void EditorWindow::_show_outline(bool shown)
 {
     auto *panes = static_cast<QSplitter *>(_outline->parentWidget());
-    if (outline_shown()) {
+    if (!shown) {
         _outline->hide();
         return;
     }
@@ -48,6 +44,18 @@ void EditorWindow::toggle_outline()
     }
     _outline->show();
     panes->setSizes(sizes);
+}
+
+bool EditorWindow::outline_shown() const
+{
+    return !_outline->isHidden();
+}
+
+void EditorWindow::toggle_outline()
+{
+    const bool shown = !outline_shown();
+    _show_outline(shown);
+    _context.preferences->change([shown](ViewPreferences &preferences) { preferences.outline = shown; });
 }
 
 // The heading's line goes to the top of the editing area, with the insertion cursor at its

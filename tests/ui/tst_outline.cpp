@@ -4,6 +4,7 @@
 #include "window_test.h"
 
 #include "app/outline_pane.h"
+#include "documents/preferences_file.h"
 
 #include <QLabel>
 #include <QListView>
@@ -81,6 +82,24 @@ private Q_SLOTS:
         entry->trigger();
         QVERIFY(!outline->isVisible());
         QVERIFY(!entry->isChecked());
+    }
+
+    // The choice holds for the windows opened after it, and is kept in preferences.json.
+    void the_choice_is_remembered()
+    {
+        context.preferences = std::make_shared<ViewPreferencesStore>(context.settings);
+        EditorWindow *first = open_refreshed_window(context);
+        first->findChild<QAction *>(u"outline"_s)->trigger();
+        EditorWindow *second = open_refreshed_window(context);
+        QVERIFY(second->outline_pane()->isVisible());
+        QVERIFY(second->findChild<QAction *>(u"outline"_s)->isChecked());
+        QVERIFY(load_preferences(context.settings).outline);
+        QVERIFY(read_bytes(context.settings.PREFERENCES_FILE).startsWith("{\n  \"outline\": true,"));
+
+        second->findChild<QAction *>(u"outline"_s)->trigger();
+        QVERIFY(first->outline_pane()->isVisible()); // a window opened before keeps its own
+        QVERIFY(!open_refreshed_window(context)->outline_pane()->isVisible());
+        QVERIFY(!load_preferences(context.settings).outline);
     }
 
     // The outline is the converter's: it changes at the refresh after an edit, not before.
