@@ -4,6 +4,7 @@
 #include "app/editor_window.h"
 
 #include "app/app_constants.h"
+#include "app/counts_label.h"
 #include "documents/document_file.h"
 #include "documents/preferences_file.h"
 #include "documents/regular_file.h"
@@ -148,13 +149,23 @@ void EditorWindow::_build_body()
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(panes, 1);
 }
 
+// The status text at the left, the counts at the right.
 void EditorWindow::_build_statusbar()
 {
-    status = new QLabel(centralWidget());
+    auto *bar = new QWidget(centralWidget());
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    status = new QLabel(bar);
     status->setObjectName(u"status"_s);
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     status->setContentsMargins(8, 4, 8, 4);
-    static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(status);
+    // A long status text gives way to the counts rather than widen the window.
+    status->setMinimumWidth(0);
+    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(status, 1);
+    row->addWidget(new CountsLabel(editor, bar));
+    static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(bar);
     _set_status(u"준비"_s);
 }
 

@@ -1,0 +1,44 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/counts_label.h"
+
+#include "editing/text_counts.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+CountsLabel::CountsLabel(QPlainTextEdit *editor, QWidget *parent)
+    : QLabel(parent)
+    , _editor(editor)
+    , _counts(new DocumentCounts(editor->document()))
+    , _update(new QTimer(this))
+{
+    setObjectName(u"counts"_s);
+    setAccessibleName(u"문서 통계"_s);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setContentsMargins(8, 4, 8, 4);
+    setTextFormat(Qt::PlainText);
+    _update->setSingleShot(true);
+    _update->setInterval(0);
+    connect(_update, &QTimer::timeout, this, &CountsLabel::show_counts);
+    const auto schedule = [this] { _update->start(); };
+    connect(_counts, &DocumentCounts::changed, this, schedule);
+    connect(editor, &QPlainTextEdit::cursorPositionChanged, this, schedule);
+    connect(editor, &QPlainTextEdit::selectionChanged, this, schedule);
+    show_counts();
+}
+
+void CountsLabel::show_counts()
+{
+    const QTextCursor cursor = _editor->textCursor();
+    const QTextBlock block = cursor.block();
+    const int column = character_column(block.text(), cursor.positionInBlock());
+    const bool selection = cursor.hasSelection();
+    const TextCounts counts =
+        selection ? _counts->of_range(cursor.selectionStart(), cursor.selectionEnd()) : _counts->total();
+    setText(counts_text(block.blockNumber() + 1, column, counts, selection));
+}

@@ -1,0 +1,29 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QLabel>
+
+class DocumentCounts;
+class QPlainTextEdit;
+class QTimer;
+
+// The status bar's counts: the insertion cursor's line and column, then the counts of the
+// whole text or, while there is one, of the selection. It follows every edit and cursor move
+// at once, from the counts kept line by line.
+class CountsLabel final : public QLabel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CountsLabel)
+
+public:
+    CountsLabel(QPlainTextEdit *editor, QWidget *parent);
+
+private:
+    void show_counts();
+
+    QPlainTextEdit *_editor;
+    DocumentCounts *_counts;
+    QTimer *_update; // several notifications of one edit make one update
+};

@@ -1,0 +1,70 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The status bar's counts: one keystroke's update of the counts kept line by line, against
+// counting the whole text afresh, which the counts never do on a key.
+#include "bench/markdown_corpus.h"
+#include "editing/text_counts.h"
+#include "rendering/outline_headings.h"
+#include "rendering/markdown.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_counts_per_keystroke(benchmark::State &state)
+{
+    QTextDocument document;
+    document.setPlainText(benchmark_document(state.range(0)));
+    DocumentCounts counts(&document);
+    QTextCursor cursor(&document);
+    cursor.setPosition(document.characterCount() / 2);
+    for (auto _ : state) {
+        cursor.insertText(QStringLiteral("x")); // the counts follow from the notification
+        benchmark::DoNotOptimize(counts.total());
+    }
+    state.counters["lines"] = document.blockCount();
+}
+
+void BM_counts_of_the_whole_text(benchmark::State &state)
+{
+    const QString &text = benchmark_document(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(count_text(text));
+    state.SetBytesProcessed(qint64(state.iterations()) * state.range(0));
+}
+
+// Everything selected: the lines between the selection's ends are summed, not read.
+void BM_counts_of_a_selection_of_everything(benchmark::State &state)
+{
+    QTextDocument document;
+    document.setPlainText(benchmark_document(state.range(0)));
+    const DocumentCounts counts(&document);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(counts.of_range(1, document.characterCount() - 2));
+}
+
+// The outline's headings, taken at each refresh from the converted blocks.
+void BM_outline_headings(benchmark::State &state)
+{
+    MarkdownConverter converter;
+    const HtmlBody body = *converter.convert(benchmark_document(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(outline_headings(body));
+    state.counters["headings"] = double(outline_headings(body).size());
+}
+
+void sizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(MEDIUM_DOCUMENT)->Arg(LARGE_DOCUMENT)->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_counts_per_keystroke)->Apply(sizes);
+BENCHMARK(BM_counts_of_the_whole_text)->Apply(sizes);
+BENCHMARK(BM_counts_of_a_selection_of_everything)->Apply(sizes);
+BENCHMARK(BM_outline_headings)->Apply(sizes);

@@ -1,0 +1,75 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "window_test.h"
+
+#include <QAccessible>
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+class TestDocumentStatistics : public WindowTest
+{
+    Q_OBJECT
+
+    EditorWindow *open_with(const QString &text)
+    {
+        const QString file = path(u"통계.md"_s);
+        if (!write_bytes(file, text.toUtf8()))
+            qFatal("cannot write the document");
+        return open_refreshed_window(context, file);
+    }
+
+    static QLabel *counts_of(EditorWindow *window) { return window->findChild<QLabel *>(u"counts"_s); }
+
+private Q_SLOTS:
+    // At the right of the status bar, beside the status text, which keeps its place.
+    void beside_the_status_text()
+    {
+        EditorWindow *window = open_with(u"# 제목\n\n가나 다라\n"_s);
+        QLabel *counts = counts_of(window);
+        QLabel *status = window->findChild<QLabel *>(u"status"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(counts)->text(QAccessible::Name), u"문서 통계"_s);
+        QCOMPARE(counts->text(), u"줄 1, 칸 1 · 글자 9 (공백 제외 7) · 단어 4 · 원고지 1매"_s);
+        QCOMPARE(status->mapTo(window, QPoint()).x(), 0);
+        QVERIFY(counts->mapTo(window, QPoint(counts->width(), 0)).x() >= window->width() - 1);
+        QVERIFY(status->geometry().right() <= counts->geometry().left());
+    }
+
+    // Line and column follow the cursor, the counts every edit, without waiting for a refresh.
+    void follows_edits_and_the_selection()
+    {
+        EditorWindow *window = open_with(u"# 제목\n\n가나 다라\n"_s);
+        EditingArea *editor = window->editing_area();
+        QLabel *counts = counts_of(window);
+        editor->moveCursor(QTextCursor::End);
+        editor->insertPlainText(u"😀 a"_s);
+        QTRY_COMPARE(counts->text(), u"줄 4, 칸 4 · 글자 12 (공백 제외 9) · 단어 6 · 원고지 1매"_s);
+
+        QTextCursor selection = editor->textCursor();
+        selection.setPosition(6);
+        selection.setPosition(10, QTextCursor::KeepAnchor); // "가나 다"
+        editor->setTextCursor(selection);
+        QTRY_COMPARE(counts->text(), u"선택 · 줄 3, 칸 5 · 글자 4 (공백 제외 3) · 단어 2 · 원고지 1매"_s);
+
+        selection.clearSelection();
+        editor->setTextCursor(selection);
+        QTRY_COMPARE(counts->text(), u"줄 3, 칸 5 · 글자 12 (공백 제외 9) · 단어 6 · 원고지 1매"_s);
+
+        retype(window, QString());
+        QTRY_COMPARE(counts->text(), u"줄 1, 칸 1 · 글자 0 (공백 제외 0) · 단어 0 · 원고지 0매"_s);
+    }
+
+    // A document opened in place of another is counted anew.
+    void a_new_document_is_counted_anew()
+    {
+        EditorWindow *window = open_with(u"가\n"_s.repeated(25));
+        QLabel *counts = counts_of(window);
+        QCOMPARE(counts->text(), u"줄 1, 칸 1 · 글자 25 (공백 제외 25) · 단어 25 · 원고지 3매"_s);
+        QTest::keyClick(window->editing_area(), Qt::Key_N, Qt::ControlModifier);
+        QTRY_COMPARE(counts->text(), u"줄 1, 칸 1 · 글자 0 (공백 제외 0) · 단어 0 · 원고지 0매"_s);
+    }
+};
+
+QTEST_MAIN(TestDocumentStatistics)
+#include "tst_document_statistics.moc"
