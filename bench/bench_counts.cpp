@@ -8,23 +8,43 @@
 #include "rendering/outline_headings.h"
 #include "rendering/markdown.h"
 
+#include <QPlainTextDocumentLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 namespace {
 
-void BM_counts_per_keystroke(benchmark::State &state)
+// A document laid out as the editing area lays out its own, holding a benchmark document.
+class PlainDocument final
 {
+public:
+    explicit PlainDocument(qsizetype size)
+    {
+        document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+        document.setPlainText(benchmark_document(size));
+    }
+
     QTextDocument document;
-    document.setPlainText(benchmark_document(state.range(0)));
-    DocumentCounts counts(&document);
+};
+
+// A character typed in the middle of the document, with and without the counts following it.
+void counts_per_keystroke(benchmark::State &state, bool counted)
+{
+    PlainDocument plain(state.range(0));
+    QTextDocument &document = plain.document;
+    std::optional<DocumentCounts> counts;
+    if (counted)
+        counts.emplace(&document);
     QTextCursor cursor(&document);
     cursor.setPosition(document.characterCount() / 2);
     for (auto _ : state) {
         cursor.insertText(QStringLiteral("x")); // the counts follow from the notification
-        benchmark::DoNotOptimize(counts.total());
+        if (counts)
+            benchmark::DoNotOptimize(counts->total());
     }
     state.counters["lines"] = document.blockCount();
 }
@@ -40,8 +60,8 @@ void BM_counts_of_the_whole_text(benchmark::State &state)
 // Everything selected: the lines between the selection's ends are summed, not read.
 void BM_counts_of_a_selection_of_everything(benchmark::State &state)
 {
-    QTextDocument document;
-    document.setPlainText(benchmark_document(state.range(0)));
+    PlainDocument plain(state.range(0));
+    QTextDocument &document = plain.document;
     const DocumentCounts counts(&document);
     for (auto _ : state)
         benchmark::DoNotOptimize(counts.of_range(1, document.characterCount() - 2));
@@ -64,7 +84,8 @@ void sizes(benchmark::internal::Benchmark *benchmark)
 
 } // namespace
 
-BENCHMARK(BM_counts_per_keystroke)->Apply(sizes);
+BENCHMARK_CAPTURE(counts_per_keystroke, counted, true)->Name("BM_keystroke_in_a_document_counted")->Apply(sizes);
+BENCHMARK_CAPTURE(counts_per_keystroke, uncounted, false)->Name("BM_keystroke_in_a_document_uncounted")->Apply(sizes);
 BENCHMARK(BM_counts_of_the_whole_text)->Apply(sizes);
 BENCHMARK(BM_counts_of_a_selection_of_everything)->Apply(sizes);
 BENCHMARK(BM_outline_headings)->Apply(sizes);

@@ -131,8 +131,9 @@ TextCounts DocumentCounts::of_range(int start, int end) const
     if (first == last)
         return count_text(QStringView(first.text()).mid(start - first.position(), end - start));
     TextCounts counts = count_text(QStringView(first.text()).mid(start - first.position()));
-    for (int line = first.blockNumber() + 1; line < last.blockNumber(); ++line)
-        counts += as_text_counts(_lines[std::size_t(line)]);
+    const auto lines = _lines.cbegin();
+    for (auto line = lines + first.blockNumber() + 1, end = lines + last.blockNumber(); line != end; ++line)
+        counts += as_text_counts(*line);
     counts += count_text(QStringView(last.text()).left(end - last.position()));
     return counts;
 }
