@@ -9,6 +9,8 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 CountsLabel::CountsLabel(QPlainTextEdit *editor, QWidget *parent)
@@ -40,5 +42,15 @@ void CountsLabel::show_counts()
     const bool selection = cursor.hasSelection();
     const TextCounts counts =
         selection ? _counts->of_range(cursor.selectionStart(), cursor.selectionEnd()) : _counts->total();
-    setText(counts_text(block.blockNumber() + 1, column, counts, selection));
+    const QString text = counts_text(block.blockNumber() + 1, column, counts, selection);
+    if (text == this->text())
+        return;
+    setText(text);
+    // A label with a name of its own tells its text as its description.
+    setAccessibleDescription(text);
+    // Fixed in size, the label repaints without laying the status bar out again at every key;
+    // it only grows, so that the counts stand still while their digits change.
+    const QSize needed = sizeHint();
+    if (needed.width() > width() || minimumWidth() != maximumWidth())
+        setFixedSize(std::max(needed.width(), minimumWidth()), needed.height());
 }

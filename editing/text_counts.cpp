@@ -36,7 +36,8 @@ qint64 rows_of_line(qint64 characters, qint64 non_space)
 
 QString grouped(qint64 number)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(number);
+    static const QLocale GROUPED_BY_COMMAS(QLocale::English, QLocale::UnitedStates);
+    return GROUPED_BY_COMMAS.toString(number);
 }
 
 } // namespace

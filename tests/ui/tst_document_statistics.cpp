@@ -29,8 +29,11 @@ private Q_SLOTS:
         EditorWindow *window = open_with(u"# 제목\n\n가나 다라\n"_s);
         QLabel *counts = counts_of(window);
         QLabel *status = window->findChild<QLabel *>(u"status"_s);
-        QCOMPARE(QAccessible::queryAccessibleInterface(counts)->text(QAccessible::Name), u"문서 통계"_s);
         QCOMPARE(counts->text(), u"줄 1, 칸 1 · 글자 9 (공백 제외 7) · 단어 4 · 원고지 1매"_s);
+        // A screen reader hears its name and, as its description, the counts.
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(counts);
+        QCOMPARE(spoken->text(QAccessible::Name), u"문서 통계"_s);
+        QCOMPARE(spoken->text(QAccessible::Description), counts->text());
         QCOMPARE(status->mapTo(window, QPoint()).x(), 0);
         QVERIFY(counts->mapTo(window, QPoint(counts->width(), 0)).x() >= window->width() - 1);
         QVERIFY(status->geometry().right() <= counts->geometry().left());
@@ -51,6 +54,7 @@ private Q_SLOTS:
         selection.setPosition(10, QTextCursor::KeepAnchor); // "가나 다"
         editor->setTextCursor(selection);
         QTRY_COMPARE(counts->text(), u"선택 · 줄 3, 칸 5 · 글자 4 (공백 제외 3) · 단어 2 · 원고지 1매"_s);
+        QVERIFY(counts->width() >= counts->sizeHint().width()); // the whole text is shown
 
         selection.clearSelection();
         editor->setTextCursor(selection);
