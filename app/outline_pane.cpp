@@ -15,7 +15,7 @@ namespace {
 
 constexpr int LEVEL_ROLE = Qt::UserRole;
 constexpr int INDENT_PER_LEVEL = 12; // pixels
-constexpr int PANE_WIDTH = 200;      // pixels, when first shown
+const QString NO_HEADINGS = u"제목이 없습니다"_s;
 
 // Indents each item by its heading's level; the text itself stays the heading's, for the
 // screen reader as for the eye.
@@ -82,7 +82,7 @@ OutlinePane::OutlinePane(QWidget *parent)
     : QFrame(parent)
     , _model(new OutlineModel(this))
     , _list(new QListView(this))
-    , _none(new QLabel(u"제목이 없습니다"_s, this))
+    , _none(new QLabel(NO_HEADINGS, this))
 {
     setObjectName(u"outline"_s);
     setAccessibleName(u"개요"_s);
@@ -102,7 +102,6 @@ OutlinePane::OutlinePane(QWidget *parent)
     layout->addWidget(_list);
     layout->addWidget(_none);
     _list->hide();
-    resize(PANE_WIDTH, height());
     connect(_list, &QAbstractItemView::clicked, this, &OutlinePane::choose);
     connect(_list, &QAbstractItemView::activated, this, &OutlinePane::choose);
 }
@@ -114,6 +113,8 @@ void OutlinePane::show_headings(const QList<OutlineHeading> &headings)
     _model->replace(headings);
     _list->setVisible(!headings.isEmpty());
     _none->setVisible(headings.isEmpty());
+    // Hidden, it stays in what assistive technologies read: it says nothing then.
+    _none->setText(headings.isEmpty() ? NO_HEADINGS : QString());
     mark_line(_marked_line);
 }
 

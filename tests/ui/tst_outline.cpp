@@ -78,6 +78,7 @@ private Q_SLOTS:
         QVERIFY(outline->width() > 50);
         QVERIFY(window->editing_area()->width() > 200);
         QCOMPARE(items_of(outline), (QStringList{u"안녕하세요"_s, u"새 기능"_s, u"주요 단축키"_s}));
+        QVERIFY(outline->findChild<QLabel *>()->text().isEmpty()); // read out though hidden
 
         entry->trigger();
         QVERIFY(!outline->isVisible());
