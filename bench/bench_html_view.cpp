@@ -67,10 +67,12 @@ QJsonObject measure(const AppContext &context, const QString &path)
     // Each edit's page replaces the one still loading, as when a user types on; the view's
     // loading is timed for the last one.
     Statistics refresh;
+    Statistics refresh_thread;
     Statistics parser;
     for (int edit = 0; edit < EDITS; ++edit) {
         QTest::keyClick(editor, Qt::Key_X);
         refresh.add(milliseconds(refreshes.wait_for_refresh()));
+        refresh_thread.add(milliseconds(refreshes.refresh_thread_time()));
         parser.add(milliseconds(md4c_parse_alone(editor->text().toUtf8())));
     }
     const double last_load_ms = milliseconds(wait_for_load(view));
@@ -83,6 +85,7 @@ QJsonObject measure(const AppContext &context, const QString &path)
     result.insert(u"first_view_load_ms"_s, first_load_ms);
     result.insert(u"edit_refresh_median_ms"_s, refresh.median());
     result.insert(u"edit_refresh_max_ms"_s, refresh.max());
+    result.insert(u"edit_refresh_thread_median_ms"_s, refresh_thread.median());
     result.insert(u"md4c_alone_median_ms"_s, parser.median());
     result.insert(u"last_edit_view_load_ms"_s, last_load_ms);
     return result;

@@ -118,6 +118,7 @@ void window_refresh_after_edit(benchmark::State &state, Shape shape)
 {
     OpenWindow open(document_path(shape, state.range(0)));
     Statistics refresh;
+    Statistics thread;
     Statistics painted;
     Statistics parser;
     for (auto _ : state) {
@@ -126,6 +127,7 @@ void window_refresh_after_edit(benchmark::State &state, Shape shape)
         const qint64 paint = process_posted_events();
         state.SetIterationTime(double(time) / 1e9);
         refresh.add(milliseconds(time));
+        thread.add(milliseconds(open.clock->refresh_thread_time()));
         painted.add(milliseconds(time + paint));
         state.PauseTiming();
         parser.add(milliseconds(md4c_parse_alone(open.window->editing_area()->text().toUtf8())));
@@ -133,6 +135,7 @@ void window_refresh_after_edit(benchmark::State &state, Shape shape)
     }
     state.counters["median_ms"] = refresh.median();
     state.counters["max_ms"] = refresh.max();
+    state.counters["thread_median_ms"] = thread.median();
     state.counters["with_paint_median_ms"] = painted.median();
     state.counters["md4c_alone_median_ms"] = parser.median();
 }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +32,7 @@ RefreshClock::RefreshClock(EditorWindow *window)
     }
     connect(window, &EditorWindow::refreshed, this, [this] {
         _refresh_time = _clock.nsecsElapsed();
+        _refresh_thread_time = thread_time() - _thread_time_at_start;
         ++_refreshes;
         if (_loop)
             _loop->quit();
@@ -60,9 +62,18 @@ qint64 RefreshClock::wait_for_refresh()
 
 bool RefreshClock::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Timer)
+    if (event->type() == QEvent::Timer) {
         _clock.start();
+        _thread_time_at_start = thread_time();
+    }
     return QObject::eventFilter(watched, event);
+}
+
+qint64 thread_time()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
 qint64 process_posted_events()

@@ -61,6 +61,8 @@ public:
     // Waits for the next refresh not yet waited for (the idle 200 ms are not counted) and
     // gives its time in ns. One that came already, while Qt laid out a long line, counts.
     qint64 wait_for_refresh();
+    // The processor time of the user-interface thread in that refresh, in ns.
+    qint64 refresh_thread_time() const { return _refresh_thread_time; }
     int refreshes() const { return _refreshes; }
 
 protected:
@@ -70,9 +72,14 @@ private:
     QElapsedTimer _clock;
     QEventLoop *_loop = nullptr;
     qint64 _refresh_time = 0;
+    qint64 _thread_time_at_start = 0;
+    qint64 _refresh_thread_time = 0;
     int _refreshes = 0;
     int _waited = 0;
 };
+
+// The processor time of the calling thread so far, in ns.
+qint64 thread_time();
 
 // Runs the posted events (painting among them) and gives how long they took, in ns.
 qint64 process_posted_events();
