@@ -5,12 +5,10 @@
 
 #include "documents/preferences_file.h"
 #include "documents/settings_paths.h"
-#include "rendering/markdown.h"
 #include "rendering/preview_pane.h"
 
 #include <QDesktopServices>
 
-#include <memory>
 
 class Dialogs;
 class FileWatcher;
@@ -23,9 +21,6 @@ struct AppContext {
     // the preview then shows the page source. Set once, before any window exists.
     HtmlViewFactory *html_views = nullptr;
     bool HAS_HTML_VIEW() const { return html_views != nullptr; }
-    // One converter for every window, whose buffers stay warm from one refresh to the next
-    // whichever window runs it; a copy of the context shares it.
-    std::shared_ptr<MarkdownConverter> converter = std::make_shared<MarkdownConverter>();
     Dialogs *dialogs = nullptr; // message boxes and file dialogs
     SettingsPaths settings;     // CONFIG_DIR, CONFIG_FILE and PREFERENCES_FILE, computed once at start-up
     // The view choices that each new window starts from; a copy of the context shares them.

@@ -18,6 +18,7 @@
 
 #include <optional>
 
+class DocumentConversion;
 class EditingArea;
 class OutlinePane;
 class QAction;
@@ -136,7 +137,7 @@ private:
     void _build_preview(QWidget *frame);
     void _on_text_change();
     void _update_preview_now();
-    std::optional<HtmlBody> _render_html_body(QStringView text) const; // UTF-8
+    std::optional<HtmlBody> _render_html_body(); // UTF-8
 
     // rendering/editor_window_scrolling.cpp
     void _build_scroll_following();
@@ -146,7 +147,7 @@ private:
     void _keep_preview_in_step(const QList<BodyBlock> &blocks);
 
     // rendering/editor_window_export.cpp
-    std::optional<QString> _build_export_html(QStringView text) const;
+    std::optional<QString> _build_export_html();
 
     // documents/editor_window_documents.cpp
     bool _confirm_discard();
@@ -192,6 +193,7 @@ private:
     QList<std::pair<QAction *, const Command *>> _stateful_commands; // checkable, or not always enabled
     EditingArea *editor = nullptr;
     PreviewPane *preview = nullptr;
+    DocumentConversion *_conversion = nullptr; // of the editing area's text, for preview and export
     QLabel *status = nullptr;
     QMenu *file_menu = nullptr;
     QMenu *recent_menu = nullptr;

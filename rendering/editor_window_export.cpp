@@ -57,10 +57,10 @@ QUrl file_url(const QString &path)
 
 } // namespace
 
-std::optional<QString> EditorWindow::_build_export_html(QStringView text) const
+std::optional<QString> EditorWindow::_build_export_html()
 {
     const QString title = document_name(current_file);
-    const std::optional<HtmlBody> body = _render_html_body(text);
+    const std::optional<HtmlBody> body = _render_html_body();
     if (!body)
         return std::nullopt;
     return fill_export_template(title, QString::fromUtf8(body->html));
@@ -72,7 +72,7 @@ void EditorWindow::export_html()
         = _context.dialogs->save_file_name(this, EXPORT_FILTERS, u".html"_s, default_export_name(current_file));
     if (!path)
         return;
-    const std::optional<QString> page = _build_export_html(editor->text());
+    const std::optional<QString> page = _build_export_html();
     const std::optional<QString> error
         = page ? write_file_atomically(*path, encode_document(*page)) : CONVERSION_FAILED;
     if (error) {
@@ -87,7 +87,7 @@ void EditorWindow::export_html()
 
 void EditorWindow::print_document()
 {
-    const std::optional<QString> page = _build_export_html(editor->text());
+    const std::optional<QString> page = _build_export_html();
     const PrintFile file
         = page ? write_print_file(encode_document(*page)) : PrintFile{std::nullopt, CONVERSION_FAILED};
     if (!file.path) {

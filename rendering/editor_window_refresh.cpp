@@ -4,10 +4,10 @@
 // The refresh cycle: 200 ms after the last trigger, recolour the text and show the page.
 #include "app/editor_window.h"
 
-#include "editing/editing_area.h"
-#include "rendering/fallback_preview.h"
 #include "app/outline_pane.h"
-#include "rendering/markdown.h"
+#include "editing/editing_area.h"
+#include "rendering/document_conversion.h"
+#include "rendering/fallback_preview.h"
 #include "rendering/outline_headings.h"
 #include "rendering/preview_page.h"
 
@@ -29,6 +29,7 @@ void EditorWindow::_build_preview(QWidget *frame)
     preview = _context.HAS_HTML_VIEW() ? _context.html_views->create_view(frame) : new FallbackPreview(frame);
     preview->widget()->setObjectName(u"preview"_s);
     preview->report_file_links([this](const QString &path) { _open_linked_file(path); });
+    _conversion = new DocumentConversion(editor->document());
     _build_scroll_following();
 }
 
@@ -40,24 +41,21 @@ void EditorWindow::_on_text_change()
 
 void EditorWindow::_update_preview_now()
 {
-    // Colouring and conversion both take the whole text; taking it costs milliseconds in a
-    // long document, so the refresh takes it once for both.
-    const QString text = editor->text();
     // The page goes first: the HTML view lays it out in processes of its own while the
     // colouring runs here.
-    const std::optional<HtmlBody> body = _render_html_body(text);
+    const std::optional<HtmlBody> body = _render_html_body();
     if (body) {
         preview->set_document_folder(current_file ? QFileInfo(*current_file).absolutePath() : QString());
         preview->show_page(build_preview_page(*body));
         _keep_preview_in_step(body->blocks);
         _outline->show_headings(outline_headings(*body));
     }
-    _apply_highlight(text);
+    _apply_highlight(editor->text());
     if (body)
         Q_EMIT refreshed(); // else the previous preview stays
 }
 
-std::optional<HtmlBody> EditorWindow::_render_html_body(QStringView text) const
+std::optional<HtmlBody> EditorWindow::_render_html_body()
 {
-    return _context.converter->convert(text);
+    return _conversion->convert();
 }

@@ -45,6 +45,20 @@ bool load_markdown_parser(QString *error)
     return parser.parse != nullptr;
 }
 
+MdParseFunction markdown_parse_function()
+{
+    return markdown_parser().parse;
+}
+
+std::string markdown_utf8(QStringView text)
+{
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    std::string utf8(std::size_t(encoder.requiredSpace(text.size())), '\0');
+    const char *end = encoder.appendToBuffer(utf8.data(), text);
+    utf8.resize(std::size_t(end - utf8.data()));
+    return utf8;
+}
+
 std::optional<HtmlBody> MarkdownConverter::convert(QStringView text)
 {
     const MdParseFunction parse = markdown_parser().parse;

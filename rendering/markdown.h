@@ -4,16 +4,24 @@
 #pragma once
 
 #include "rendering/html_body.h"
+#include "rendering/html_renderer.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
 
 #include <optional>
+#include <string>
 
 // Makes md4c's parser available (loaded once, at run time). On failure returns false and,
 // when asked, the loader's description of why.
 bool load_markdown_parser(QString *error = nullptr);
+
+// md4c's md_parse, or null when the parser is missing. Loads the parser on first use.
+MdParseFunction markdown_parse_function();
+
+// `text` in UTF-8 as the converter reads it: every lone surrogate as the replacement character.
+std::string markdown_utf8(QStringView text);
 
 // Converts Markdown texts (GitHub's dialect, a hard break for every newline) into HTML body
 // fragments. It keeps its buffers from one conversion to the next: a refresh converts a text

@@ -15,7 +15,7 @@ build="$root/build-fuzz"
 # The settings target writes a file per input; a file system in memory keeps it fast.
 if [[ -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-targets=(highlight_rules render_markdown document_decoder settings formatting find_replace)
+targets=(highlight_rules render_markdown changed_blocks document_decoder settings formatting find_replace)
 mkdir -p "$build/artifacts" "$build/logs"
 pids=()
 for target in "${targets[@]}"; do

@@ -1,0 +1,238 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "editing/editing_text.h"
+#include "rendering/changed_blocks.h"
+#include "rendering/document_conversion.h"
+#include "rendering/markdown.h"
+#include "text_edits.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+// Text converted, then edited into another: whether only the changed blocks were converted, and
+// whether the fragment is then that of the whole new text.
+struct Conversion {
+    bool of_changes = false;
+    bool whole_equal = false;
+};
+
+Conversion convert_edit(const std::string &before, const std::string &after)
+{
+    const MdParseFunction parse = markdown_parse_function();
+    ChangedBlocks blocks;
+    if (!blocks.convert_whole(parse, before))
+        return {};
+    Conversion conversion;
+    conversion.of_changes = blocks.convert_changes(parse, line_count(after), unchanged_lines(before, after),
+                                                   line_reader(after));
+    if (!conversion.of_changes)
+        blocks.convert_whole(parse, after);
+    conversion.whole_equal = is_whole_conversion(parse, after, blocks.body());
+    return conversion;
+}
+
+// A document of many top-level blocks of every kind, each a few lines.
+QString many_blocks(int count)
+{
+    const QStringList kinds = {
+        u"# 제목 %1"_s, u"문단 %1, **굵게** 그리고 *기울임*\n다음 줄 `코드`"_s, u"- 항목 %1\n- 둘째\n  이어짐"_s,
+        u"1. 하나 %1\n2. 둘"_s, u"> 인용 %1\n> 계속"_s, u"```c\nint x = %1;\n\nreturn x;\n```"_s,
+        u"| 가 | 나 |\n|---|---|\n| %1 | 2 |"_s, u"--- %1 ---"_s, u"제목 %1\n===="_s, u"<div>\n%1 html\n</div>"_s,
+        u"    들여쓴 코드 %1"_s, u"[링크 %1](http://example.com) <https://a.b/%1>"_s,
+    };
+    QStringList blocks;
+    for (int i = 0; i < count; ++i)
+        blocks.append(kinds[i % kinds.size()].arg(i));
+    return blocks.join(u"\n\n"_s);
+}
+
+} // namespace
+
+class TestChangedBlocks final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void edits_data();
+    void edits();
+    void edits_in_a_long_text_data();
+    void edits_in_a_long_text();
+    void random_edits_in_a_long_text();
+    void document_edits();
+};
+
+void TestChangedBlocks::initTestCase()
+{
+    QString error;
+    QVERIFY2(load_markdown_parser(&error), qPrintable(error));
+}
+
+// Small texts, where a slice may widen to the whole text: the fragment is the whole one's
+// either way, and it is converted in part only where that is sure to give the same.
+void TestChangedBlocks::edits_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("of_changes");
+
+    const QString three = u"첫 문단\n\n둘째 문단\n\n셋째 문단"_s;
+    QTest::newRow("a word of the middle paragraph") << three << u"첫 문단\n\n둘째 글\n\n셋째 문단"_s << true;
+    QTest::newRow("a block put in between") << three << u"첫 문단\n\n# 새 제목\n\n둘째 문단\n\n셋째 문단"_s << true;
+    QTest::newRow("a block taken out") << three << u"첫 문단\n\n셋째 문단"_s << true;
+    QTest::newRow("the first block changed") << three << u"# 첫 문단\n\n둘째 문단\n\n셋째 문단"_s << true;
+    QTest::newRow("the last block changed") << three << u"첫 문단\n\n둘째 문단\n\n- 셋째"_s << true;
+    QTest::newRow("a line added at the end") << three << three + u"\n넷째"_s << true;
+    QTest::newRow("two blocks joined") << three << u"첫 문단\n\n둘째 문단\n셋째 문단"_s << true;
+    QTest::newRow("from nothing: the slice is the whole text") << QString() << u"# 제목"_s << false;
+    QTest::newRow("to nothing: the slice is the whole text") << three << QString() << false;
+    QTest::newRow("an underline makes the paragraph above a heading")
+        << u"하나\n\n위 문단\n\n아래\n\n셋"_s << u"하나\n\n위 문단\n===\n아래\n\n셋"_s << true;
+    QTest::newRow("a delimiter row makes the line above a table's head")
+        << u"하나\n\n| 가 | 나 |\n\n셋"_s << u"하나\n\n| 가 | 나 |\n|---|---|\n\n셋"_s << true;
+    QTest::newRow("a lazy line joins the list above")
+        << u"하나\n\n- 항목\n\n# 제목\n\n셋"_s << u"하나\n\n- 항목\n이어짐\n\n# 제목\n\n셋"_s << true;
+    QTest::newRow("a fence opened and left open")
+        << u"하나\n\n둘\n\n셋\n\n넷"_s << u"하나\n\n```\n둘\n\n셋\n\n넷"_s << false;
+    QTest::newRow("a fence closed") << u"하나\n\n```\n둘\n\n셋"_s << u"하나\n\n```\n둘\n```\n\n셋"_s << true;
+    QTest::newRow("an HTML comment opened")
+        << u"하나\n\n둘\n\n셋\n\n넷"_s << u"하나\n\n<!-- 둘\n\n셋\n\n넷"_s << false;
+    QTest::newRow("a link reference defined")
+        << u"[하나]\n\n둘\n\n셋"_s << u"[하나]\n\n[하나]: http://a.b\n\n셋"_s << false;
+    QTest::newRow("a link reference elsewhere")
+        << u"[하나]: http://a.b\n\n둘\n\n[하나]"_s << u"[하나]: http://a.b\n\n둘 바뀜\n\n[하나]"_s << false;
+    QTest::newRow("a link reference taken out")
+        << u"[하나]\n\n[하나]: http://a.b\n\n셋"_s << u"[하나]\n\n셋"_s << false;
+    QTest::newRow("a CR taken out, after which md4c counted one line more")
+        << u"하나\r\n\n둘\n\n셋\n\n넷"_s << u"하나\n\n둘\n\n셋 바뀜\n\n넷"_s << false;
+    QTest::newRow("a CR, a line break for md4c alone")
+        << u"하나\n\n둘\n\n셋"_s << u"하나\n\n둘\r# 제목\n\n셋"_s << false;
+    QTest::newRow("a code block's blank lines") << u"하나\n\n```\na\n\n\nb\n```\n\n셋"_s
+                                                 << u"하나\n\n```\na\n\n\n\nb\n```\n\n셋"_s << true;
+    QTest::newRow("a quote's empty last line") << u"하나\n\n> 인용\n>\n\n셋"_s << u"하나\n\n> 인용문\n>\n\n셋"_s
+                                                << true;
+    QTest::newRow("raw HTML opened in a block")
+        << u"하나\n\n둘\n\n셋"_s << u"하나\n\n<div>\n둘\n\n셋"_s << true;
+}
+
+void TestChangedBlocks::edits()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, of_changes);
+    const Conversion conversion = convert_edit(utf8(before), utf8(after));
+    QVERIFY(conversion.whole_equal);
+    QCOMPARE(conversion.of_changes, of_changes);
+}
+
+// In a long text a slice never grows to more than a quarter of it: an edit whose effect reaches
+// farther converts the whole text at once.
+void TestChangedBlocks::edits_in_a_long_text_data()
+{
+    QTest::addColumn<QString>("insertion");
+    QTest::addColumn<bool>("of_changes");
+
+    QTest::newRow("a paragraph") << u"새 문단 *강조*"_s << true;
+    QTest::newRow("a heading") << u"## 새 제목"_s << true;
+    QTest::newRow("a list item") << u"- 새 항목"_s << true;
+    QTest::newRow("a fence left open") << u"~~~~~"_s << false;
+    QTest::newRow("a fence closed by the next one") << u"```"_s << true;
+    QTest::newRow("a closed fence") << u"~~~\n코드\n~~~"_s << true;
+    QTest::newRow("an HTML block left open") << u"<!--"_s << false;
+    QTest::newRow("a table") << u"| 가 |\n|---|\n| 1 |"_s << true;
+    QTest::newRow("a link reference") << u"[x]: /y"_s << false;
+}
+
+void TestChangedBlocks::edits_in_a_long_text()
+{
+    QFETCH(QString, insertion);
+    QFETCH(bool, of_changes);
+    const QString before = many_blocks(2000);
+    const qsizetype middle = before.indexOf(u"\n\n# "_s, before.size() / 2);
+    const QString after = before.first(middle) + u"\n\n"_s + insertion + before.sliced(middle);
+    const Conversion conversion = convert_edit(utf8(before), utf8(after));
+    QVERIFY(conversion.whole_equal);
+    QCOMPARE(conversion.of_changes, of_changes);
+}
+
+// Edits of every size anywhere, each converted from the one before.
+void TestChangedBlocks::random_edits_in_a_long_text()
+{
+    const MdParseFunction parse = markdown_parse_function();
+    const std::vector<std::string> pieces = {"\n", "\n\n", "#", "- ", "> ", "```", "|", "---", "*", "<div>",
+                                             "===", "    ", "x", "가", "1. ", "\n|---|\n"};
+    QRandomGenerator random(32);
+    std::string text = utf8(many_blocks(400));
+    ChangedBlocks blocks;
+    QVERIFY(blocks.convert_whole(parse, text));
+    int of_changes = 0;
+    for (int edit = 0; edit < 300; ++edit) {
+        const std::string before = text;
+        const std::size_t at = random.bounded(quint32(text.size() + 1));
+        const std::size_t removed = std::min<std::size_t>(random.bounded(8), text.size() - at);
+        text.replace(at, removed, pieces[random.bounded(quint32(pieces.size()))]);
+        // Whole characters only: a cut through a syllable would make the text invalid UTF-8.
+        if (!QUtf8StringView(text).isValidUtf8()) {
+            text = before;
+            continue;
+        }
+        if (blocks.convert_changes(parse, line_count(text), unchanged_lines(before, text), line_reader(text)))
+            ++of_changes;
+        else
+            QVERIFY(blocks.convert_whole(parse, text));
+        QVERIFY2(is_whole_conversion(parse, text, blocks.body()), qPrintable(u"edit %1"_s.arg(edit)));
+    }
+    QVERIFY(of_changes > 100);
+}
+
+// The conversion of an editing area's document follows its edits, undo and redo among them,
+// and reads the document's own characters.
+void TestChangedBlocks::document_edits()
+{
+    QTextDocument document;
+    const auto whole = [&] { return MarkdownConverter().convert(from_editing_text(document.toRawText())); };
+    const auto same_as_whole = [&](const std::optional<HtmlBody> &body) {
+        const std::optional<HtmlBody> expected = whole();
+        return body && expected && body->html == expected->html && body->blocks == expected->blocks;
+    };
+    DocumentConversion conversion(&document);
+    document.setPlainText(to_editing_text(many_blocks(100) + u"\n\n문단\u2029구분 기호"_s));
+    QVERIFY(same_as_whole(conversion.convert()));
+
+    QTextCursor cursor(&document);
+    cursor.setPosition(document.findBlockByNumber(40).position());
+    cursor.insertText(u"# 새 제목\n\n"_s);
+    QVERIFY(same_as_whole(conversion.convert()));
+    cursor.setPosition(document.findBlockByNumber(10).position());
+    cursor.setPosition(document.findBlockByNumber(30).position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.setPosition(document.findBlockByNumber(60).position());
+    cursor.insertText(u"```"_s);
+    QVERIFY(same_as_whole(conversion.convert()));
+    document.undo();
+    QVERIFY(same_as_whole(conversion.convert()));
+    document.undo();
+    document.undo();
+    QVERIFY(same_as_whole(conversion.convert()));
+    document.redo();
+    QVERIFY(same_as_whole(conversion.convert()));
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(u"\n끝 줄"_s);
+    QVERIFY(same_as_whole(conversion.convert()));
+    QVERIFY(same_as_whole(conversion.convert()));
+}
+
+QTEST_MAIN(TestChangedBlocks)
+#include "tst_changed_blocks.moc"
