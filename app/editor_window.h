@@ -147,7 +147,8 @@ private:
     void _keep_preview_in_step(const QList<BodyBlock> &blocks);
 
     // rendering/editor_window_export.cpp
-    std::optional<QString> _build_export_html();
+    // For a copy written into `copy_folder`; none for the printed page.
+    std::optional<QString> _build_export_html(const std::optional<QString> &copy_folder);
 
     // documents/editor_window_documents.cpp
     bool _confirm_discard();

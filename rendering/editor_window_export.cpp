@@ -9,6 +9,7 @@
 #include "app/dialogs.h"
 #include "documents/document_file.h"
 #include "editing/editing_area.h"
+#include "rendering/copy_images.h"
 #include "rendering/export_document.h"
 
 #include <QDir>
@@ -57,13 +58,21 @@ QUrl file_url(const QString &path)
 
 } // namespace
 
-std::optional<QString> EditorWindow::_build_export_html()
+// The copy's images name the files the preview shows: its relative paths hold beside the
+// document, are rewritten from another folder, and are absolute file URLs in a printed page.
+std::optional<QString> EditorWindow::_build_export_html(const std::optional<QString> &copy_folder)
 {
     const QString title = document_name(current_file);
     const std::optional<HtmlBody> body = _render_html_body();
     if (!body)
         return std::nullopt;
-    return fill_export_template(title, QString::fromUtf8(body->html));
+    const QString html = QString::fromUtf8(body->html);
+    if (!current_file)
+        return fill_export_template(title, html);
+    const QString document_folder = QFileInfo(*current_file).absolutePath();
+    return fill_export_template(title, readdress_images(html, [&](const QString &address) {
+                                    return image_address_for_copy(address, document_folder, copy_folder);
+                                }));
 }
 
 void EditorWindow::export_html()
@@ -72,7 +81,7 @@ void EditorWindow::export_html()
         = _context.dialogs->save_file_name(this, EXPORT_FILTERS, u".html"_s, default_export_name(current_file));
     if (!path)
         return;
-    const std::optional<QString> page = _build_export_html();
+    const std::optional<QString> page = _build_export_html(QFileInfo(*path).absolutePath());
     const std::optional<QString> error
         = page ? write_file_atomically(*path, encode_document(*page)) : CONVERSION_FAILED;
     if (error) {
@@ -87,7 +96,7 @@ void EditorWindow::export_html()
 
 void EditorWindow::print_document()
 {
-    const std::optional<QString> page = _build_export_html();
+    const std::optional<QString> page = _build_export_html(std::nullopt);
     const PrintFile file
         = page ? write_print_file(encode_document(*page)) : PrintFile{std::nullopt, CONVERSION_FAILED};
     if (!file.path) {

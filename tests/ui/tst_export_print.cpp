@@ -6,6 +6,7 @@
 #include "app/app_constants.h"
 #include "documents/document_file.h"
 #include "rendering/export_document.h"
+#include "rendering/markdown.h"
 
 #include <QAction>
 #include <QApplication>
@@ -190,6 +191,62 @@ private Q_SLOTS:
         if (!file_name.isEmpty()) {
             QCOMPARE(window->document_path(), folder.filePath(file_name));
             QCOMPARE(read_bytes(folder.filePath(file_name)), file_text.toUtf8());
+        }
+    }
+
+    // Wherever a copy of the page is written, its images name the files the preview shows;
+    // beside the document the page is exactly the preview's.
+    void every_copy_shows_the_documents_images_data()
+    {
+        QTest::addColumn<QString>("copy_folder"); // relative to the test's folder; empty to print
+        QTest::addColumn<QStringList>("addresses");
+        QTest::newRow("exported beside the document")
+            << u"notes"_s << QStringList{u"images/a.png"_s, u"../shared/b%20c.png"_s};
+        QTest::newRow("exported into another folder")
+            << u"out/html"_s << QStringList{u"../../notes/images/a.png"_s, u"../../shared/b%20c.png"_s};
+        QTest::newRow("printed") << QString() << QStringList();
+    }
+
+    void every_copy_shows_the_documents_images()
+    {
+        QFETCH(QString, copy_folder);
+        QFETCH(QStringList, addresses);
+        QTemporaryDir folder;
+        for (const QString &made : {u"notes/images"_s, u"shared"_s, u"out/html"_s})
+            QVERIFY(QDir().mkpath(folder.filePath(made)));
+        QVERIFY(write_bytes(folder.filePath(u"notes/images/a.png"_s), "a"));
+        QVERIFY(write_bytes(folder.filePath(u"shared/b c.png"_s), "b"));
+        const QString text = u"![그림](images/a.png)\n\n<img src='../shared/b%20c.png'>\n\n[다른 문서](other.md)\n"_s;
+        EditorWindow *window = open_window(folder, u"notes/doc.md"_s, text);
+        QVERIFY(window);
+
+        QString copy;
+        if (copy_folder.isEmpty()) {
+            window->print_document();
+            QCOMPARE(opened_urls.size(), 1);
+            copy = file_named_by(opened_urls[0]);
+        } else {
+            copy = folder.filePath(copy_folder + u"/doc.html"_s);
+            dialogs.chosen_files.enqueue(copy);
+            dialogs.answers.enqueue(Dialogs::Answer::No);
+            export_from_menu(window);
+        }
+        const QString page = QString::fromUtf8(read_bytes(copy));
+        const QRegularExpression source(u"<img src=[\"']([^\"']*)[\"']"_s);
+        QStringList found;
+        for (const QRegularExpressionMatch &match : source.globalMatch(page)) {
+            found << match.captured(1);
+            const QString named = QUrl::fromLocalFile(copy).resolved(QUrl(match.captured(1))).toLocalFile();
+            QVERIFY2(QFileInfo::exists(named), qPrintable(named));
+        }
+        QCOMPARE(found.size(), 2);
+        if (!addresses.isEmpty())
+            QCOMPARE(found, addresses);
+        else
+            QVERIFY(found[0].startsWith(u"file:///"_s));
+        QVERIFY(page.contains(u"<a href=\"other.md\">"_s));
+        if (copy_folder == u"notes"_s) {
+            QCOMPARE(read_bytes(copy), expected_page(u"doc.md"_s, render_markdown(text)));
         }
     }
 
