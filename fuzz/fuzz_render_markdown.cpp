@@ -52,6 +52,29 @@ int line_count(QStringView text)
     return lines;
 }
 
+// Without raw HTML in the text, links come only from Markdown and from the autolinks found in
+// plain text: none may open inside another, nor inside code.
+bool links_stand_alone(QStringView html)
+{
+    int links = 0;
+    int code = 0;
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        const QStringView tag = html.sliced(at);
+        if (tag.startsWith(u"<a ")) {
+            if (links > 0 || code > 0)
+                return false;
+            ++links;
+        } else if (tag.startsWith(u"</a>")) {
+            --links;
+        } else if (tag.startsWith(u"<code")) {
+            ++code;
+        } else if (tag.startsWith(u"</code>")) {
+            --code;
+        }
+    }
+    return links == 0 && code == 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -72,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(!html->contains(QChar(0)), "no NUL character reaches the page");
     for (qsizetype at = html->indexOf(u'<'); at >= 0; at = html->indexOf(u'<', at + 1))
         require(!opens_filtered_tag(*html, at), "no filtered tag is left in the page");
+    if (!text.contains(u'<'))
+        require(links_stand_alone(*html), "no link opens in a link or in code");
     const std::optional<HtmlBody> body = MarkdownConverter().convert(text);
     require(body.has_value(), "every text converts with its blocks");
     // Only a block without text, squeezed out by a fence left open above it, shares a line.

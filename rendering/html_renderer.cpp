@@ -3,7 +3,9 @@
 
 #include "rendering/html_renderer.h"
 
+#include "rendering/autolinks.h"
 #include "rendering/block_lines.h"
+#include "rendering/front_matter.h"
 #include "rendering/html_entities.h"
 #include "rendering/raw_html_filter.h"
 #include "rendering/table_ends.h"
@@ -19,7 +21,8 @@
 
 namespace {
 
-constexpr unsigned MARKDOWN_FLAGS = MD_DIALECT_GITHUB;
+// md4c's own autolinks differ from GitHub's; the renderer finds GitHub's in the text.
+constexpr unsigned MARKDOWN_FLAGS = MD_DIALECT_GITHUB & ~unsigned(MD_FLAG_PERMISSIVEAUTOLINKS);
 constexpr int PARSE_ABORTED = 1;
 constexpr char32_t REPLACEMENT_CODE_POINT = 0xFFFD;
 constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
@@ -359,6 +362,8 @@ public:
 private:
     HtmlRenderer(HtmlBody &body, std::string_view markdown);
 
+    // The front matter's table, the first top-level block, on the lines it stands on.
+    void write_front_matter(const FrontMatter &front_matter);
     void enter_block(MD_BLOCKTYPE type, const void *detail);
     void leave_block(MD_BLOCKTYPE type, const void *detail);
     void enter_span(MD_SPANTYPE type, const void *detail);
@@ -384,6 +389,8 @@ private:
     void write_url(const MD_ATTRIBUTE &url, UrlUse use);
     void write_entity(std::string_view entity, Escaping escaping);
     void write_plain_text(std::string_view text);
+    void write_autolinked_text(std::string_view text, bool line_start);
+    void note_raw_anchor(std::string_view html);
     void write_code_text(std::string_view text);
     void trim_line_end();
     void start_line();
@@ -414,6 +421,11 @@ private:
     enum class Checkbox { None, Unchecked, Checked } checkbox = Checkbox::None;
     // In a table's cell, "\|" in a code span stands for '|'.
     bool in_table_cell = false;
+    // Text is autolinked outside links, those of the document's raw HTML too.
+    int link_depth = 0;
+    bool in_raw_anchor = false;
+    // The next text begins a line of its leaf block, as www. links may.
+    bool at_line_start = false;
     // md4c leaves tabs where CommonMark strips white space: after the '#' of a heading and at
     // the end of a line. These mark the heading's start and the last piece of plain text.
     std::size_t heading_content_start = std::string::npos;
@@ -439,12 +451,23 @@ bool HtmlRenderer::render(MdParseFunction parse, std::string_view markdown, Html
     if (markdown.size() > std::numeric_limits<MD_SIZE>::max())
         return false;
     const std::string_view writer_text = markdown; // its lines are the writer's, NUL or not
+    // md4c reads the front matter's lines as blank ones, which keeps every offset in place.
+    const std::optional<FrontMatter> front_matter = find_front_matter(markdown);
+    std::string without_front_matter;
+    if (front_matter) {
+        without_front_matter = markdown;
+        std::replace_if(without_front_matter.begin(), without_front_matter.begin() + front_matter->end,
+                        [](char c) { return c != '\r' && c != '\n'; }, ' ');
+        markdown = without_front_matter;
+    }
     const std::optional<TablesEnded> tables_ended = end_tables_as_github_does(parse, markdown);
     if (tables_ended)
         markdown = tables_ended->text;
     if (markdown.size() > std::numeric_limits<MD_SIZE>::max())
         return false;
     HtmlRenderer renderer(body, markdown);
+    if (front_matter)
+        renderer.write_front_matter(*front_matter);
     MD_PARSER parser{};
     parser.flags = MARKDOWN_FLAGS;
     parser.enter_block = [](MD_BLOCKTYPE type, void *detail, void *self) {
@@ -482,6 +505,17 @@ HtmlRenderer::HtmlRenderer(HtmlBody &body, std::string_view markdown)
     blocks.clear();
 }
 
+void HtmlRenderer::write_front_matter(const FrontMatter &front_matter)
+{
+    std::string table;
+    append_front_matter_table(table, front_matter);
+    html += table;
+    blocks.append({qsizetype(html.size()), false});
+    BlockText &text = block_texts.emplace_back();
+    text.first = 0;
+    text.last = front_matter.end - 1;
+}
+
 void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
 {
     flush_raw_html();
@@ -506,6 +540,7 @@ void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
         break;
     case MD_BLOCK_LI:
         open_list_item(*static_cast<const MD_BLOCK_LI_DETAIL *>(detail));
+        at_line_start = true; // a tight item's text stands in no paragraph
         break;
     case MD_BLOCK_HR:
         html += "<hr />\n";
@@ -513,6 +548,7 @@ void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
     case MD_BLOCK_H:
         write_heading_tag("<h", *static_cast<const MD_BLOCK_H_DETAIL *>(detail));
         heading_content_start = html.size();
+        at_line_start = true;
         break;
     case MD_BLOCK_CODE:
         note_code_block(*static_cast<const MD_BLOCK_CODE_DETAIL *>(detail));
@@ -521,6 +557,7 @@ void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
     case MD_BLOCK_P:
         html += "<p>";
         flush_checkbox();
+        at_line_start = true;
         break;
     case MD_BLOCK_TABLE:
         table_lines = int(static_cast<const MD_BLOCK_TABLE_DETAIL *>(detail)->head_row_count
@@ -540,10 +577,12 @@ void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
     case MD_BLOCK_TH:
         open_cell("<th", static_cast<const MD_BLOCK_TD_DETAIL *>(detail)->align);
         in_table_cell = true;
+        at_line_start = true;
         break;
     case MD_BLOCK_TD:
         open_cell("<td", static_cast<const MD_BLOCK_TD_DETAIL *>(detail)->align);
         in_table_cell = true;
+        at_line_start = true;
         break;
     }
 }
@@ -605,6 +644,7 @@ void HtmlRenderer::leave_block(MD_BLOCKTYPE type, const void *detail)
         in_table_cell = false;
         break;
     }
+    in_raw_anchor = false; // a leaf's raw HTML reaches no other block
     note_leaf_end(type, detail);
     if (--block_depth == 1)
         end_top_level_block();
@@ -614,6 +654,9 @@ void HtmlRenderer::enter_span(MD_SPANTYPE type, const void *detail)
 {
     flush_raw_html();
     flush_checkbox();
+    at_line_start = false;
+    if (type == MD_SPAN_A)
+        ++link_depth;
     if (image_depth > 0) {
         if (type == MD_SPAN_IMG)
             ++image_depth;
@@ -646,6 +689,8 @@ void HtmlRenderer::enter_span(MD_SPANTYPE type, const void *detail)
 void HtmlRenderer::leave_span(MD_SPANTYPE type, const void *detail)
 {
     flush_raw_html();
+    if (type == MD_SPAN_A)
+        --link_depth;
     if (image_depth > 0) {
         if (type == MD_SPAN_IMG && --image_depth == 0)
             close_image(*static_cast<const MD_SPAN_IMG_DETAIL *>(detail));
@@ -676,9 +721,11 @@ void HtmlRenderer::text(MD_TEXTTYPE type, std::string_view text)
 {
     note_text(text.data(), text.size());
     flush_checkbox();
+    const bool line_start = std::exchange(at_line_start, false);
     if (type == MD_TEXT_HTML && image_depth == 0) {
         raw_html += text;
         block_has_raw_html = true;
+        note_raw_anchor(text);
         return;
     }
     flush_raw_html();
@@ -687,12 +734,16 @@ void HtmlRenderer::text(MD_TEXTTYPE type, std::string_view text)
     case MD_TEXT_SOFTBR:
         trim_line_end();
         html += image_depth > 0 ? " " : "<br />\n";
+        at_line_start = true;
         break;
     case MD_TEXT_ENTITY:
         write_entity(text, Escaping::Html);
         break;
     case MD_TEXT_NORMAL:
-        write_plain_text(text);
+        if (link_depth > 0 || image_depth > 0 || in_raw_anchor || !may_hold_autolink(text))
+            write_plain_text(text);
+        else
+            write_autolinked_text(text, line_start);
         break;
     case MD_TEXT_CODE:
         write_code_text(text);
@@ -854,6 +905,46 @@ void HtmlRenderer::write_plain_text(std::string_view text)
     plain_text_start = html.size();
     append_html_escaped(html, text);
     plain_text_end = html.size();
+}
+
+// GitHub's autolinks in a piece of plain text. What precedes it in the text md4c read decides
+// whether a www. link may begin it.
+void HtmlRenderer::write_autolinked_text(std::string_view text, bool line_start)
+{
+    char before = '\n';
+    if (!line_start && text.data() > markdown.data() && text.data() <= markdown.data() + markdown.size())
+        before = text.data()[-1];
+    if (html.size() == heading_content_start)
+        text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+    std::size_t written = 0;
+    for (std::optional<Autolink> link = next_autolink(text, 0, before); link;
+         link = next_autolink(text, written, before)) {
+        append_html_escaped(html, text.substr(written, link->begin - written));
+        const std::string_view shown = text.substr(link->begin, link->end - link->begin);
+        html += "<a href=\"";
+        append_url_escaped(html, link->scheme);
+        append_url_escaped(html, shown);
+        html += "\">";
+        append_html_escaped(html, shown);
+        html += "</a>";
+        written = link->end;
+    }
+    plain_text_start = html.size();
+    append_html_escaped(html, text.substr(written));
+    plain_text_end = html.size();
+}
+
+// Whether the document's raw HTML leaves an <a> element open in the leaf block.
+void HtmlRenderer::note_raw_anchor(std::string_view html)
+{
+    const auto tag_is_a = [](std::string_view rest) {
+        return rest.size() >= 2 && (rest[0] == 'a' || rest[0] == 'A')
+               && (rest[1] == '>' || rest[1] == '/' || rest[1] == ' ' || rest[1] == '\t' || rest[1] == '\n');
+    };
+    if (html.starts_with("</") && tag_is_a(html.substr(2)))
+        in_raw_anchor = false;
+    else if (html.starts_with('<') && tag_is_a(html.substr(1)))
+        in_raw_anchor = true;
 }
 
 // Only white space of the text itself is trimmed, never that of code or of a character reference.

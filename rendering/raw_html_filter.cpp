@@ -323,7 +323,11 @@ void append_script_free(std::string &out, std::string_view html)
         const std::size_t name_at = at + (end_tag ? 2 : 1);
         if (name_at < html.size() && is_ascii_alpha(html[name_at])) {
             const Tag tag = read_tag(html, name_at);
-            if (tag.end != NOWHERE && !is_filtered(tag.name)) {
+            if (tag.end == NOWHERE) {
+                keep_until(at);
+                return; // left open: hidden, as a browser hides it at the end of a page
+            }
+            if (!is_filtered(tag.name)) {
                 keep_until(at);
                 if (end_tag) // a browser ignores the attributes of an end tag
                     keep_until(tag.end);
@@ -337,15 +341,15 @@ void append_script_free(std::string &out, std::string_view html)
             // A declaration, processing instruction or CDATA section: to a browser a comment
             // that ends at the first '>', which shows nothing.
             const std::size_t end = html.find('>', at);
-            if (end != NOWHERE) {
-                keep_until(end + 1);
-                at = end;
-                continue;
-            }
+            keep_until(end == NOWHERE ? at : end + 1);
+            if (end == NOWHERE)
+                return; // left open: hidden to the end, as a browser hides it at a page's end
+            at = end;
+            continue;
         } else if (!end_tag && !rest.empty()) {
             continue; // '<' before anything else is text to a browser as well
         }
-        // A filtered tag, or markup that does not end here and would take in what follows.
+        // A filtered tag, or an end tag without a name.
         keep_until(at);
         out += "&lt;";
         kept_from = at + 1;

@@ -45,6 +45,8 @@ class TestMarkdown final : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
+    void front_matter_data();
+    void front_matter();
     void blocks_data();
     void blocks();
     void inlines_data();
@@ -73,6 +75,33 @@ void TestMarkdown::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QString error;
     QVERIFY2(load_markdown_parser(&error), qPrintable(error));
+}
+
+void TestMarkdown::front_matter_data()
+{
+    add_conversion_columns();
+    const QString table = u"<table>\n<thead>\n<tr>\n<th>title</th>\n<th>date</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n"
+                          "<td>제주 여행기</td>\n<td>2024-05-01</td>\n</tr>\n</tbody>\n</table>\n"_s;
+    QTest::newRow("a table of keys and values, quotes left out")
+        << u"---\ntitle: \"제주 여행기\"\ndate: 2024-05-01\n---\n본문"_s << table + u"<p>본문</p>\n"_s;
+    QTest::newRow("closed by ..., with comments and blank lines")
+        << u"---\n# 여행\ntitle: 제주 여행기\n\ndate: '2024-05-01'\n...\n"_s << table;
+    QTest::newRow("lines under a key, HTML escaped")
+        << u"---\ntags:\n  - <여행>\n  - 제주 & 섬\nurl: https://a.org/x\n---\n"_s
+        << u"<table>\n<thead>\n<tr>\n<th>tags</th>\n<th>url</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n"
+           "<td>- &lt;여행&gt;<br />\n- 제주 &amp; 섬</td>\n<td>https://a.org/x</td>\n</tr>\n</tbody>\n</table>\n"_s;
+    // Text that is no front matter converts as it always did: a rule, and a heading or text.
+    QTest::newRow("not closed") << u"---\ntitle: 제주\n"_s << u"<hr />\n<p>title: 제주</p>\n"_s;
+    QTest::newRow("a line that is no key")
+        << u"---\ntitle: 제주\n그냥 문장\n---\n"_s << u"<hr />\n<h2>title: 제주<br />\n그냥 문장</h2>\n"_s;
+    QTest::newRow("rules around text") << u"---\n\n# 제목\n\n---\n"_s << u"<hr />\n<h1>제목</h1>\n<hr />\n"_s;
+    QTest::newRow("not on the first line") << u"\n---\ntitle: 제주\n---\n"_s << u"<hr />\n<h2>title: 제주</h2>\n"_s;
+    QTest::newRow("nothing between") << u"---\n---\n"_s << u"<hr />\n<hr />\n"_s;
+}
+
+void TestMarkdown::front_matter()
+{
+    verify_conversion();
 }
 
 void TestMarkdown::blocks_data()
@@ -309,8 +338,11 @@ void TestMarkdown::no_script_survives_data()
         << u"<div title=\"&lt;script>\"><SCRIPT!x&lt;/SCRIPT></div>\n"_s;
     QTest::newRow("script element with an attribute after a slash") << u"<script/x>alert(1)</script>"_s
                                                                     << u"&lt;script/x>alert(1)&lt;/script>\n"_s;
-    QTest::newRow("tag left open at the end of an HTML block")
-        << u"<div\nonclick=\"alert(1)\"\n\n*a*"_s << u"&lt;div\nonclick=\"alert(1)\"\n<p><em>a</em></p>\n"_s;
+    // Hidden, as a browser hides it at the end of a page, and the next block stays a block.
+    QTest::newRow("tag left open at the end of an HTML block is hidden")
+        << u"<div\nonclick=\"alert(1)\"\n\n*a*"_s << u"<p><em>a</em></p>\n"_s;
+    QTest::newRow("tag left open after a closed one, in a quote")
+        << u"> <div>x</div> <span title=\"a\n\n*a*"_s << u"<blockquote>\n<div>x</div> \n</blockquote>\n<p><em>a</em></p>\n"_s;
     // A browser reads each as a comment up to its first '>': it shows nothing, and runs nothing.
     QTest::newRow("declaration, processing instruction and CDATA are comments")
         << u"<div><!x onload=alert(1)> <?y> <![CDATA[z]]></div>"_s
@@ -318,9 +350,9 @@ void TestMarkdown::no_script_survives_data()
     QTest::newRow("declaration ends at its first '>', whatever follows")
         << u"<div><![CDATA[a>b<img src=x onerror=alert(1)>]]></div>"_s
         << u"<div><![CDATA[a>b<img src=x >]]></div>\n"_s;
-    QTest::newRow("declaration that does not end is text")
+    QTest::newRow("declaration that does not end is hidden to the block's end")
         << u"<div>\n<?php echo\n\n<img src=x onerror=alert(1)>"_s
-        << u"<div>\n&lt;?php echo\n<img src=x >\n"_s;
+        << u"<div>\n<img src=x >\n"_s;
     QTest::newRow("comment ends where a browser ends it")
         << u"<!--><img src=x onerror=alert(1)>-->"_s << u"<!--><img src=x >-->\n"_s;
     QTest::newRow("comment left open is closed")
@@ -560,6 +592,9 @@ void TestMarkdown::block_lines_data()
     QTest::newRow("fenced code left open to the end") << u"```\nx\n\n"_s << u"0-1"_s;
     QTest::newRow("indented code with a blank line") << u"    a\n\n    b\n\nc"_s << u"0-2 4-4"_s;
     QTest::newRow("table") << u"| 가 | 나 |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n\n끝"_s << u"0-3 5-5"_s;
+    QTest::newRow("front matter, its lines one block")
+        << u"---\ntitle: 제주\ntags:\n  - 여행\n---\n# 첫날\n\n본문"_s << u"0-4 5-5 7-7"_s;
+    QTest::newRow("front matter closed by ..., CR LF") << u"---\r\na: 1\r\n...\r\n\r\n글"_s << u"0-2 4-4"_s;
     QTest::newRow("table whose header and last row are empty") << u"| |\n|---|\n| x |\n| |\n\n끝"_s << u"0-3 5-5"_s;
     QTest::newRow("table ended by a heading, as GitHub ends it")
         << u"| a |\n|---|\n| 1 |\n# 제목\n| b |\n|---|\n| 2 |\n```\n코드\n```"_s << u"0-2 3-3 4-6 7-9"_s;

@@ -24,17 +24,11 @@ struct Exception {
 };
 
 constexpr const char *TAG_FILTER = "GitHub's tag filter: script, style and textarea are text";
-constexpr const char *OPEN_MARKUP =
-    "raw HTML left open at its block's end is text, so that it takes in no later block";
 constexpr const char *HARD_BREAKS = "every line break is a hard one: inside raw <pre> its <br> adds a line";
 constexpr const char *EXTENDED_AUTOLINKS = "GitHub's extended autolinks link the bare URL or address";
-constexpr const char *MAILTO_XMPP = "md4c links only the address after mailto: and xmpp:";
 
 const Exception EXCEPTIONS[] = {
     {"commonmark", 148, HARD_BREAKS},
-    {"commonmark", 156, OPEN_MARKUP},
-    {"commonmark", 157, OPEN_MARKUP},
-    {"commonmark", 158, OPEN_MARKUP},
     {"commonmark", 170, TAG_FILTER},
     {"commonmark", 171, TAG_FILTER},
     {"commonmark", 172, TAG_FILTER},
@@ -48,9 +42,6 @@ const Exception EXCEPTIONS[] = {
     {"commonmark", 625, "md4c 0.4.8 keeps the older comment rule: no \"--\" inside"},
     {"commonmark", 626, "md4c 0.4.8 keeps the older comment rule: no \"<!-->\" or \"<!--->\""},
     {"gfm", 118, HARD_BREAKS},
-    {"gfm", 126, OPEN_MARKUP},
-    {"gfm", 127, OPEN_MARKUP},
-    {"gfm", 128, OPEN_MARKUP},
     {"gfm", 140, TAG_FILTER},
     {"gfm", 141, TAG_FILTER},
     {"gfm", 142, TAG_FILTER},
@@ -59,9 +50,6 @@ const Exception EXCEPTIONS[] = {
     {"gfm", 617, EXTENDED_AUTOLINKS},
     {"gfm", 620, EXTENDED_AUTOLINKS},
     {"gfm", 621, EXTENDED_AUTOLINKS},
-    {"gfm", 633, MAILTO_XMPP},
-    {"gfm", 634, MAILTO_XMPP},
-    {"gfm", 635, MAILTO_XMPP},
 };
 
 // Where scripts/fetch-markdown-suites.sh keeps the suites' examples.

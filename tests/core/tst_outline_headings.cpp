@@ -56,6 +56,8 @@ private Q_SLOTS:
         QTest::newRow("a rule is no setext underline after a blank line")
             << u"문단\n\n---\n"_s << QStringList{};
         QTest::newRow("after a table") << u"| a |\n|---|\n| b |\n\n# 뒤\n"_s << QStringList{u"1 4 뒤"_s};
+        QTest::newRow("front matter is none, the heading after it is")
+            << u"---\ntitle: 제주 여행기\ndate: 2024-05-01\n---\n# 첫날\n"_s << QStringList{u"1 4 첫날"_s};
         QTest::newRow("CR LF line ends") << u"# 하나\r\n\r\n## 둘\r\n"_s << QStringList{u"1 0 하나"_s, u"2 2 둘"_s};
     }
 
