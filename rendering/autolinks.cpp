@@ -5,8 +5,12 @@
 
 #include <QChar>
 
-#include <array>
-#include <cstdint>
+#include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -162,12 +166,12 @@ std::optional<Autolink> url_at(std::string_view text, std::size_t from, std::siz
     return Autolink{begin, end, {}};
 }
 
-// A www. link whose first dot is at `dot`.
-std::optional<Autolink> www_at(std::string_view text, std::size_t from, std::size_t dot, char before)
+// A www. link that begins at `begin`.
+std::optional<Autolink> www_at(std::string_view text, std::size_t begin, char before)
 {
-    if (dot < from + 3 || text.substr(dot - 3, 3) != "www")
+    if (text.substr(begin, 4) != "www.")
         return std::nullopt;
-    const std::size_t begin = dot - 3;
+    const std::size_t dot = begin + 3;
     if (!may_precede_www(begin > 0 ? text[begin - 1] : before))
         return std::nullopt;
     const std::size_t end = trimmed_end(text, begin, to_space(text, begin));
@@ -231,50 +235,44 @@ std::optional<Autolink> address_at(std::string_view text, std::size_t from, std:
     return Autolink{begin, end, scheme};
 }
 
-bool is_trigger(char c)
+// Where an autolink may be found: at ':' (a scheme's "://"), '@' (an address), or "www.".
+bool is_trigger(std::string_view text, std::size_t at)
 {
-    return c == ':' || c == '.' || c == '@';
+    const char c = text[at];
+    return c == ':' || c == '@' || (c == 'w' && at + 3 < text.size() && text[at + 3] == '.');
 }
 
-// The first ':', '.' or '@' at or after `at`. Blocks of 16 bytes are tested whole, which
-// compilers turn into a few vector instructions; most text holds few of them.
+// The first trigger at or after `at`. Every piece of plain text is searched, and few hold one:
+// with SSE2, 16 bytes are tested at once.
 std::size_t next_trigger(std::string_view text, std::size_t at)
 {
-    constexpr std::size_t BLOCK = 16;
-    for (; at + BLOCK <= text.size(); at += BLOCK) {
-        unsigned found = 0;
-        for (std::size_t i = 0; i < BLOCK; ++i)
-            found |= unsigned(is_trigger(text[at + i]));
-        if (found != 0)
-            break;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i colon = _mm_set1_epi8(':');
+    const __m128i at_sign = _mm_set1_epi8('@');
+    const __m128i w = _mm_set1_epi8('w');
+    const __m128i dot = _mm_set1_epi8('.');
+    for (; at + 16 + 3 <= text.size(); at += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + at));
+        const __m128i ahead = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + at + 3));
+        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(here, colon), _mm_cmpeq_epi8(here, at_sign)),
+                                           _mm_and_si128(_mm_cmpeq_epi8(here, w), _mm_cmpeq_epi8(ahead, dot)));
+        if (const int mask = _mm_movemask_epi8(found); mask != 0)
+            return at + std::countr_zero(unsigned(mask));
     }
+#endif
     for (; at < text.size(); ++at) {
-        if (is_trigger(text[at]))
+        if (is_trigger(text, at))
             return at;
     }
     return NOWHERE;
 }
 
-// The first URL or www. link at or after `from`.
-std::optional<Autolink> next_url(std::string_view text, std::size_t from, char before)
-{
-    for (std::size_t at = next_trigger(text, from); at != NOWHERE; at = next_trigger(text, at + 1)) {
-        std::optional<Autolink> link;
-        if (text[at] == ':')
-            link = url_at(text, from, at, before);
-        else if (text[at] == '.')
-            link = www_at(text, from, at, before);
-        if (link)
-            return link;
-    }
-    return std::nullopt;
-}
-
-// The first address in [from, limit) that ends there too.
-std::optional<Autolink> next_address(std::string_view text, std::size_t from, std::size_t limit)
+// The first address whose '@' is at or after `at_sign` and that ends before `limit`.
+std::optional<Autolink> next_address(std::string_view text, std::size_t from, std::size_t at_sign,
+                                     std::size_t limit)
 {
     const std::string_view searched = text.substr(0, limit);
-    for (std::size_t at = searched.find('@', from); at != NOWHERE; at = searched.find('@', at + 1)) {
+    for (std::size_t at = at_sign; at != NOWHERE; at = searched.find('@', at + 1)) {
         const std::optional<Autolink> link = address_at(searched, from, at);
         if (link && link->end > link->begin)
             return link;
@@ -291,7 +289,17 @@ bool may_hold_autolink(std::string_view text)
 
 std::optional<Autolink> next_autolink(std::string_view text, std::size_t from, char before)
 {
-    const std::optional<Autolink> url = next_url(text, from, before);
-    const std::optional<Autolink> address = next_address(text, from, url ? url->begin : text.size());
-    return address ? address : url;
+    std::size_t first_at_sign = NOWHERE;
+    std::optional<Autolink> url;
+    for (std::size_t at = next_trigger(text, from); at != NOWHERE; at = next_trigger(text, at + 1)) {
+        if (text[at] == '@')
+            first_at_sign = std::min(first_at_sign, at);
+        else if ((url = text[at] == ':' ? url_at(text, from, at, before) : www_at(text, at, before)))
+            break;
+    }
+    if (first_at_sign != NOWHERE) {
+        if (std::optional<Autolink> address = next_address(text, from, first_at_sign, url ? url->begin : text.size()))
+            return address;
+    }
+    return url;
 }

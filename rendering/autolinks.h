@@ -24,6 +24,6 @@ struct Autolink {
 // that is left over; an address may follow anything but the characters of its own.
 std::optional<Autolink> next_autolink(std::string_view text, std::size_t from, char before);
 
-// Whether `text` holds a character that an autolink needs (':', '.' or '@'): a quick test that
+// Whether `text` holds a character that an autolink needs (':', 'w' or '@'): a quick test that
 // spares most pieces the search.
 bool may_hold_autolink(std::string_view text);

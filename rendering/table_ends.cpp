@@ -441,11 +441,11 @@ FirstLook first_look(std::string_view markdown)
     FirstLook look;
     bool under_delimiter_row = false;
     std::string_view previous;
+    bool previous_has_bar = false;
     for (std::size_t begin = 0; begin <= markdown.size();) {
         const std::size_t end = line_end(markdown, begin);
         const std::string_view line = markdown.substr(begin, end - begin);
         const bool has_bar = line.find('|') != std::string_view::npos;
-        const bool previous_has_bar = previous.find('|') != std::string_view::npos;
         if (line.find_first_not_of(" \t") == std::string_view::npos) {
             under_delimiter_row = false;
         } else if (under_delimiter_row && may_end_a_table(line)) {
@@ -460,6 +460,7 @@ FirstLook first_look(std::string_view markdown)
         if (look.may_need_an_end && look.may_need_an_escape)
             break;
         previous = line;
+        previous_has_bar = has_bar;
         begin = next_line(markdown, end);
     }
     return look;
