@@ -423,6 +423,9 @@ private:
     bool in_table_cell = false;
     // Text is autolinked outside links, those of the document's raw HTML too.
     int link_depth = 0;
+    // The links written and not yet closed: md4c may leave a link that began in an image's
+    // description after the image, which wrote no link.
+    int open_links = 0;
     bool in_raw_anchor = false;
     // The next text begins a line of its leaf block, as www. links may.
     bool at_line_start = false;
@@ -671,6 +674,7 @@ void HtmlRenderer::enter_span(MD_SPANTYPE type, const void *detail)
         break;
     case MD_SPAN_A:
         open_link(*static_cast<const MD_SPAN_A_DETAIL *>(detail));
+        ++open_links;
         break;
     case MD_SPAN_IMG:
         open_image(*static_cast<const MD_SPAN_IMG_DETAIL *>(detail));
@@ -704,7 +708,10 @@ void HtmlRenderer::leave_span(MD_SPANTYPE type, const void *detail)
         html += "</strong>";
         break;
     case MD_SPAN_A:
-        html += "</a>";
+        if (open_links > 0) {
+            html += "</a>";
+            --open_links;
+        }
         break;
     case MD_SPAN_CODE:
         html += "</code>";

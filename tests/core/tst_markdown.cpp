@@ -177,6 +177,8 @@ void TestMarkdown::blocks()
 void TestMarkdown::inlines_data()
 {
     add_conversion_columns();
+    QTest::newRow("a link in an image's description closes no link after it")
+        << u"![[1)](u)](v![[1)](u)](w i3)"_s << u"<p><img src=\"v!%5B%5B1\" alt=\"1)\" />](w i3)</p>\n"_s;
     QTest::newRow("every newline of a paragraph is a hard break")
         << u"a\nb\nc"_s << u"<p>a<br />\nb<br />\nc</p>\n"_s;
     QTest::newRow("two trailing spaces give one break, not two") << u"a  \nb"_s
