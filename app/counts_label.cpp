@@ -48,9 +48,12 @@ void CountsLabel::show_counts()
     setText(text);
     // A label with a name of its own tells its text as its description.
     setAccessibleDescription(text);
-    // Fixed in size, the label repaints without laying the status bar out again at every key;
-    // it only grows, so that the counts stand still while their digits change.
+    // Fixed in size, the label repaints without laying the status bar out again at every key.
+    // It only grows, so that the counts stand still while their digits change: a text no
+    // longer than the longest so far has fitted before (digits are all of one width).
+    if (text.size() <= _longest)
+        return;
+    _longest = text.size();
     const QSize needed = sizeHint();
-    if (needed.width() > width() || minimumWidth() != maximumWidth())
-        setFixedSize(std::max(needed.width(), minimumWidth()), needed.height());
+    setFixedSize(std::max(needed.width(), minimumWidth()), needed.height());
 }

@@ -26,4 +26,5 @@ private:
     QPlainTextEdit *_editor;
     DocumentCounts *_counts;
     QTimer *_update; // several notifications of one edit make one update
+    qsizetype _longest = 0; // the longest text shown, which the label's width fits
 };

@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The status bar's counts: one keystroke's update of the counts kept line by line, against
-// counting the whole text afresh, which the counts never do on a key.
+// counting the whole text afresh, which the counts never do on a key. The outline: its
+// headings taken from a refresh's blocks, and a pane of ten thousand headings refreshed,
+// painted and following the editing area's scrolling.
+#include "app/outline_pane.h"
 #include "bench/markdown_corpus.h"
 #include "editing/text_counts.h"
 #include "rendering/outline_headings.h"
@@ -77,6 +80,41 @@ void BM_outline_headings(benchmark::State &state)
     state.counters["headings"] = double(outline_headings(body).size());
 }
 
+QList<OutlineHeading> numbered_headings(int count, int first_number)
+{
+    QList<OutlineHeading> headings;
+    for (int i = 0; i < count; ++i)
+        headings.append({1 + i % 3, QStringLiteral("제목 %1").arg(first_number + i), 10 * i});
+    return headings;
+}
+
+// A refresh whose headings changed: the list is rebuilt and the pane painted.
+void BM_outline_pane_refresh(benchmark::State &state)
+{
+    OutlinePane pane;
+    pane.resize(200, 700);
+    pane.show();
+    int round = 0;
+    for (auto _ : state) {
+        pane.show_headings(numbered_headings(int(state.range(0)), ++round));
+        pane.repaint();
+    }
+}
+
+// The editing area scrolled a line: the current heading is marked anew and the pane painted.
+void BM_outline_pane_scrolled(benchmark::State &state)
+{
+    OutlinePane pane;
+    pane.resize(200, 700);
+    pane.show_headings(numbered_headings(int(state.range(0)), 0));
+    pane.show();
+    int line = 0;
+    for (auto _ : state) {
+        pane.mark_line(line += 7);
+        pane.repaint();
+    }
+}
+
 void sizes(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->Arg(MEDIUM_DOCUMENT)->Arg(LARGE_DOCUMENT)->Unit(benchmark::kMicrosecond);
@@ -89,3 +127,5 @@ BENCHMARK_CAPTURE(counts_per_keystroke, uncounted, false)->Name("BM_keystroke_in
 BENCHMARK(BM_counts_of_the_whole_text)->Apply(sizes);
 BENCHMARK(BM_counts_of_a_selection_of_everything)->Apply(sizes);
 BENCHMARK(BM_outline_headings)->Apply(sizes);
+BENCHMARK(BM_outline_pane_refresh)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_outline_pane_scrolled)->Arg(10'000)->Unit(benchmark::kMicrosecond);
