@@ -5,6 +5,7 @@
 
 #include "app/app_constants.h"
 #include "app/counts_label.h"
+#include "app/screen_fitting.h"
 #include "documents/document_file.h"
 #include "documents/preferences_file.h"
 #include "documents/regular_file.h"
@@ -51,9 +52,11 @@ const QString WELCOME_DOCUMENT = uR"md(# 안녕하세요
 
 EditorWindow::EditorWindow(const AppContext &context, const std::optional<QString> &initial_file)
     : _context(context)
+    , _view(context.preferences->current())
 {
     setWindowTitle(APP_TITLE);
     resize(1280, 800);
+    (new ScreenFitting(this))->fit(_instances.isEmpty() ? nullptr : _instances.last());
     _setup_refresh();
     _instances.append(this);
 
@@ -67,10 +70,11 @@ EditorWindow::EditorWindow(const AppContext &context, const std::optional<QStrin
     _build_body();
     _build_statusbar();
     _bind_shortcuts();
+    _apply_view();
     _setup_recovery();
     _setup_file_watch();
     // Shown before the document is read, so that a box about it stands over its window.
-    show();
+    _show_as_chosen();
 
     // A path that names nothing, a folder or anything else but a regular file is passed over;
     // a file whose name is not UTF-8 is named and the load says why it cannot be opened.

@@ -29,6 +29,7 @@ class QLabel;
 class QMenu;
 class QTimer;
 class SpellingLayer;
+class QWheelEvent;
 class StyleLayer;
 struct Command;
 struct MenuDefinition;
@@ -65,6 +66,15 @@ public:
     void toggle_outline();
     void quit_program(); // closes every window in turn
 
+    // How the window shows its document; each change is kept for the windows opened later.
+    // Both panes zoom together; the dark theme is the whole program's.
+    void zoom_in();
+    void zoom_out();
+    void reset_zoom();
+    void toggle_preview();
+    void toggle_dark_theme();
+    void toggle_full_screen();
+
     // Shows a document kept from a program that ended without saving it: its text, marked
     // changed, under its path. False when its own recovery entry could not be written.
     bool restore(const RecoveryEntry &entry);
@@ -79,9 +89,12 @@ public:
     bool outline_shown() const;
     OutlinePane *outline_pane() const { return _outline; }
     SpellingLayer *spelling_layer() const { return _spelling; }
+    int zoom_percent() const { return _view.zoom_percent; }
+    bool preview_shown() const { return _view.preview; }
+    bool dark_theme() const { return _view.dark_theme; }
 
 Q_SIGNALS:
-    // A refresh has recoloured the text and handed the page to the preview.
+    // A refresh has recoloured the text and handed the page to the preview, when it is shown.
     void refreshed();
 
 protected:
@@ -118,8 +131,19 @@ private:
     void _show_outline(bool shown);
     void _go_to_heading(int line);
 
+    // app/editor_window_view.cpp
+    void _apply_view();
+    void _show_as_chosen();
+    void _set_zoom(int percent);
+    void _apply_zoom();
+    void _apply_theme();
+    void _show_preview_pane();
+    bool _zoom_by_wheel(QObject *watched, const QWheelEvent &event);
+
     // editing/editor_window_highlighting.cpp
     void _setup_tags();
+    void _define_styles();      // from the zoom and the theme
+    void _define_find_match();  // once the find dialog has defined it
     void _apply_highlight(const QString &text);
 
     // editing/editor_window_formatting.cpp
@@ -185,6 +209,8 @@ private:
     static inline QList<EditorWindow *> _instances;
 
     const AppContext &_context;
+    ViewPreferences _view; // as this window shows its document
+    int _wheel_zoom = 0;   // the wheel's turn towards the next zoom step, in eighths of a degree
     std::optional<QString> current_file;
     bool is_modified = false;
     QTimer *_update_job = nullptr; // the pending refresh while it is active

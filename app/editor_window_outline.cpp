@@ -56,6 +56,9 @@ void EditorWindow::toggle_outline()
     const bool shown = !outline_shown();
     _show_outline(shown);
     _context.preferences->change([shown](ViewPreferences &preferences) { preferences.outline = shown; });
+    // Nothing was converted while both the outline and the preview were hidden.
+    if (shown && !preview_shown())
+        _update_preview_now();
 }
 
 // The heading's line goes to the top of the editing area, with the insertion cursor at its

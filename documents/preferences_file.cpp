@@ -49,6 +49,17 @@ void read_zoom(const Settings &object, int &zoom_percent)
 
 } // namespace
 
+int zoomed_in(int percent)
+{
+    return std::min(MAX_ZOOM_PERCENT, (percent / ZOOM_STEP_PERCENT + 1) * ZOOM_STEP_PERCENT);
+}
+
+int zoomed_out(int percent)
+{
+    const int steps_up = (percent + ZOOM_STEP_PERCENT - 1) / ZOOM_STEP_PERCENT;
+    return std::max(MIN_ZOOM_PERCENT, (steps_up - 1) * ZOOM_STEP_PERCENT);
+}
+
 ViewPreferences load_preferences(const SettingsPaths &paths)
 {
     ViewPreferences preferences;

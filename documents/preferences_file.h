@@ -15,6 +15,11 @@
 // The range of zoom_percent; a stored zoom outside it is brought to its nearest end.
 inline constexpr int MIN_ZOOM_PERCENT = 50;
 inline constexpr int MAX_ZOOM_PERCENT = 300;
+inline constexpr int ZOOM_STEP_PERCENT = 10;
+
+// The next zoom up or down: the next multiple of the step, within the range.
+int zoomed_in(int percent);
+int zoomed_out(int percent);
 
 // How the user chose to see documents: each window starts from these, and each change the
 // user makes in a window is kept for the windows opened after it.

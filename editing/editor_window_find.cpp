@@ -14,6 +14,7 @@ void EditorWindow::open_find_replace()
         return;
     }
     _find_win = new FindReplaceDialog(editor, _styles, this);
+    _define_find_match();
     connect(_find_win, &FindReplaceDialog::status_reported, this, &EditorWindow::_set_status);
     connect(_find_win, &FindReplaceDialog::all_replaced, this, &EditorWindow::_on_text_change);
     _find_win->show();

@@ -5,6 +5,7 @@
 #include "app/editor_window.h"
 
 #include "editing/editing_area.h"
+#include "editing/editor_theme.h"
 #include "editing/spelling_layer.h"
 #include "editing/style_layer.h"
 
@@ -12,72 +13,63 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QTextCharFormat font_style(const QFont &font, const QString &foreground = {})
-{
-    QTextCharFormat format;
-    format.setFontFamilies(font.families().isEmpty() ? QStringList{font.family()} : font.families());
-    format.setFontPointSize(font.pointSizeF());
-    format.setFontWeight(font.weight());
-    format.setFontItalic(font.italic());
-    if (!foreground.isEmpty())
-        format.setForeground(QColor(foreground));
-    return format;
-}
+const QString FIND_MATCH = u"find_match"_s;
 
-QTextCharFormat colour_style(const QString &foreground, const QString &background = {}, bool underline = false)
+// A highlighting font copies every attribute of the editing area's font; its larger sizes
+// grow with the zoom as the editing area's does.
+QTextCharFormat style_format(const HighlightStyle &style, const QFont &base, double zoom)
 {
     QTextCharFormat format;
-    format.setForeground(QColor(foreground));
-    if (!background.isEmpty())
-        format.setBackground(QColor(background));
-    if (underline)
+    if (style.own_font) {
+        format.setFontFamilies(base.families().isEmpty() ? QStringList{base.family()} : base.families());
+        format.setFontPointSize(base.pointSizeF() + style.size_increase * zoom);
+        format.setFontWeight(style.bold ? QFont::Bold : base.weight());
+        format.setFontItalic(style.italic || base.italic());
+    }
+    if (style.foreground.isValid())
+        format.setForeground(style.foreground);
+    if (style.background.isValid())
+        format.setBackground(style.background);
+    if (style.underline)
         format.setFontUnderline(true);
     return format;
-}
-
-QFont derived_font(QFont font, bool bold, bool italic, int size_increase)
-{
-    if (bold)
-        font.setBold(true);
-    if (italic)
-        font.setItalic(true);
-    font.setPointSizeF(font.pointSizeF() + size_increase);
-    return font;
 }
 
 } // namespace
 
 void EditorWindow::_setup_tags()
 {
-    const QFont base = editor->font();
-    const QFont bold_font = derived_font(base, true, false, 0);
-    const QFont italic_font = derived_font(base, false, true, 0);
-    const QFont h1_font = derived_font(base, true, false, 4);
-    const QFont h2_font = derived_font(base, true, false, 2);
-    const QFont h3_font = derived_font(base, true, false, 1);
-
-    // Defined lowest rank first: where styles overlap, later ones win attribute by attribute.
     // The spelling marks come first, so that the markup's colours and underlines show over them.
     _styles = new StyleLayer(editor->document());
     _styles->define_style(SPELLING_STYLE, spelling_mark_format());
-    _styles->define_style(u"h1"_s, font_style(h1_font, u"#1a4480"_s));
-    _styles->define_style(u"h2"_s, font_style(h2_font, u"#1a4480"_s));
-    _styles->define_style(u"h3"_s, font_style(h3_font, u"#1a4480"_s));
-    _styles->define_style(u"bold"_s, font_style(bold_font));
-    _styles->define_style(u"italic"_s, font_style(italic_font, u"#555"_s));
-    _styles->define_style(u"code"_s, colour_style(u"#c7254e"_s, u"#eef1f4"_s));
-    _styles->define_style(u"link"_s, colour_style(u"#0366d6"_s, {}, true));
-    _styles->define_style(u"quote"_s, colour_style(u"#666"_s, u"#f6f8fa"_s));
-    _styles->define_style(u"list"_s, colour_style(u"#b35c00"_s));
-    _styles->define_style(u"hr"_s, colour_style(u"#999"_s));
-    _styles->define_style(u"fence"_s, colour_style(u"#333"_s, u"#eef1f4"_s));
-
+    _define_styles();
     _patterns = highlight_rules();
     _spelling = new SpellingLayer(editor, _styles, _context.spelling);
     connect(_spelling, &SpellingLayer::text_replaced, this, &EditorWindow::_on_text_change);
     connect(_spelling, &SpellingLayer::failed, this, [this](const QString &description) {
         _set_status(u"사전에 추가하지 못했습니다: "_s + description);
     });
+}
+
+// Defined lowest rank first: where styles overlap, later ones win attribute by attribute. A
+// style defined again keeps its rank.
+void EditorWindow::_define_styles()
+{
+    const QFont base = editor->font();
+    for (const HighlightStyle &style : editor_theme(_view.dark_theme).styles)
+        _styles->define_style(style.tag, style_format(style, base, _view.zoom_percent / 100.0));
+}
+
+void EditorWindow::_define_find_match()
+{
+    if (!_styles->has_style(FIND_MATCH))
+        return;
+    const EditorTheme &theme = editor_theme(_view.dark_theme);
+    QTextCharFormat mark;
+    if (theme.find_match_foreground.isValid())
+        mark.setForeground(theme.find_match_foreground);
+    mark.setBackground(theme.find_match_background);
+    _styles->define_style(FIND_MATCH, mark);
 }
 
 void EditorWindow::_apply_highlight(const QString &text)

@@ -42,16 +42,19 @@ void EditorWindow::_on_text_change()
 void EditorWindow::_update_preview_now()
 {
     // The page goes first: the HTML view lays it out in processes of its own while the
-    // colouring runs here.
-    const std::optional<HtmlBody> body = _render_html_body();
-    if (body) {
+    // colouring runs here. A hidden preview is given nothing, and showing it again brings it
+    // up to date; with the outline hidden too, nothing is converted.
+    const bool converting = _view.preview || outline_shown();
+    const std::optional<HtmlBody> body = converting ? _render_html_body() : std::nullopt;
+    if (body && _view.preview) {
         preview->set_document_folder(current_file ? QFileInfo(*current_file).absolutePath() : QString());
         preview->show_page(build_preview_page(*body));
         _keep_preview_in_step(body->blocks);
-        _outline->show_headings(outline_headings(*body));
     }
-    _apply_highlight(editor->text());
     if (body)
+        _outline->show_headings(outline_headings(*body));
+    _apply_highlight(editor->text());
+    if (body || !converting)
         Q_EMIT refreshed(); // else the previous preview stays
 }
 

@@ -31,7 +31,7 @@ void EditorWindow::_on_editor_scrolled()
     if (top == std::exchange(_editor_top, top))
         return;
     _outline->mark_line(int(editor->top_line()));
-    if (_following_preview)
+    if (_following_preview || !_view.preview)
         return;
     _place = _place_of_editor_top();
     preview->show_place(_place);

@@ -3,6 +3,7 @@
 
 #include "rendering/fallback_preview.h"
 
+#include "editing/editor_theme.h"
 #include "rendering/html_body.h"
 
 #include <QScrollBar>
@@ -30,6 +31,8 @@ bool keeps_positions(QStringView text)
 // Compared a chunk at a time with memcmp, which is many times faster than a loop over
 // bytes on the long equal stretches of two pages.
 constexpr qsizetype CHUNK = 512;
+
+constexpr int POINT_SIZE = 11; // at a zoom of 100 %
 
 qsizetype common_prefix(QByteArrayView a, QByteArrayView b)
 {
@@ -82,13 +85,28 @@ FallbackPreview::FallbackPreview(QWidget *parent)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QFont font(u"Malgun Gothic"_s, 11);
+    QFont font(u"Malgun Gothic"_s, POINT_SIZE);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, QColor(u"#ffffff"_s));
-    setPalette(colours);
+    set_dark_theme(false);
     connect(document(), &QTextDocument::contentsChange, this, [this] { _intact = _showing; });
+}
+
+void FallbackPreview::set_zoom(int percent)
+{
+    QFont zoomed = font();
+    zoomed.setPointSizeF(POINT_SIZE * percent / 100.0);
+    setFont(zoomed);
+}
+
+void FallbackPreview::set_dark_theme(bool dark)
+{
+    const EditorTheme &theme = editor_theme(true);
+    QPalette colours;
+    colours.setColor(QPalette::Base, dark ? theme.background : QColor(u"#ffffff"_s));
+    if (dark)
+        colours.setColor(QPalette::Text, theme.text);
+    setPalette(colours);
 }
 
 void FallbackPreview::show_page(const PreviewPage &preview_page)

@@ -23,6 +23,8 @@ public:
     // beginning and end is replaced: a refresh after a small edit changes a few lines of a
     // long page. The page's blocks are not needed for that.
     void show_page(const PreviewPage &page) override;
+    void set_zoom(int percent) override;
+    void set_dark_theme(bool dark) override;
 
 private:
     bool replace_changed_part(const QByteArray &page);

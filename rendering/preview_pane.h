@@ -32,6 +32,10 @@ public:
     // after every later page, until it is given another place or the reader scrolls the view.
     // A pane that does not follow the editing area ignores it.
     virtual void show_place(const BlockPlace &) {}
+    // Shows the page at `percent` of its size, as the editing area is zoomed.
+    virtual void set_zoom(int percent) = 0;
+    // Shows the page in the dark theme's colours, or in its own.
+    virtual void set_dark_theme(bool dark) = 0;
     // Calls `scrolled` with the place at the top of the view whenever the reader scrolls it;
     // never for a scroll made by show_place or by a new page.
     virtual void report_scrolling(std::function<void(const BlockPlace &)> /*scrolled*/) {}

@@ -8,6 +8,7 @@
 #include "preview_scheme.h"
 #include "preview_scrolling.h"
 #include "rendering/page_patch.h"
+#include "rendering/preview_view_style.h"
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -80,23 +81,30 @@ QString hangul_face()
     return QFontDatabase::families(QFontDatabase::Korean).value(0);
 }
 
-// Each top-level block of the page paints as a layer of its own: a stacking context, which
-// looks the same for a page without blending or stacked positions. A patched block then
+const QString VIEW_STYLE = u"view-style"_s;
+
+// Each top-level block of the page paints as a layer of its own: a patched block then
 // repaints alone, where the engine would otherwise paint every block of the page again (at
 // 1 MB the painting after a patch takes 36 ms instead of 59; at 10 MB the layers' own upkeep
-// in layout costs what the painting saves). The rule lives in the view; the page is unchanged.
-QWebEngineScript block_layers_script()
+// in layout costs what the painting saves). These rules, the line breaking of Korean and the
+// dark theme's colours live in the view; the page is unchanged.
+QString view_style_code(bool dark)
+{
+    return u"const sheet = new CSSStyleSheet();\n"
+           u"sheet.replaceSync(%1);\n"
+           u"document.adoptedStyleSheets = [sheet];\n"_s.arg(
+               QString::fromUtf8(javascript_string(preview_view_css(dark).toUtf8())));
+}
+
+// Laid on every document of the view as it is created, before the page's content.
+QWebEngineScript view_style_script(bool dark)
 {
     QWebEngineScript script;
-    script.setName(u"block-layers"_s);
+    script.setName(VIEW_STYLE);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(uR"js(
-const sheet = new CSSStyleSheet();
-sheet.replaceSync('body > * { isolation: isolate; }');
-document.adoptedStyleSheets = [sheet];
-)js"_s);
+    script.setSourceCode(view_style_code(dark));
     return script;
 }
 
@@ -128,7 +136,7 @@ WebPreview::WebPreview(PreviewScheme *scheme, QWidget *parent)
     settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     if (const QString face = hangul_face(); !face.isEmpty())
         settings->setFontFamily(QWebEngineSettings::SansSerifFont, face);
-    page->scripts().insert(block_layers_script());
+    page->scripts().insert(view_style_script(false));
     setPage(page);
     _scrolling = new PreviewScrolling(page, this);
     connect(page, &QWebEnginePage::loadStarted, this, &WebPreview::on_load_started);
@@ -325,6 +333,23 @@ void WebPreview::show_place(const BlockPlace &place)
 void WebPreview::report_scrolling(std::function<void(const BlockPlace &)> scrolled)
 {
     _scrolling->report_to(std::move(scrolled));
+}
+
+void WebPreview::set_zoom(int percent)
+{
+    setZoomFactor(percent / 100.0);
+}
+
+// The page shown takes the new colours at once; each later one as its document is created.
+void WebPreview::set_dark_theme(bool dark)
+{
+    QWebEngineScriptCollection &scripts = page()->scripts();
+    for (const QWebEngineScript &script : scripts.find(VIEW_STYLE))
+        scripts.remove(script);
+    scripts.insert(view_style_script(dark));
+    page()->runJavaScript(view_style_code(dark), QWebEngineScript::ApplicationWorld);
+    // Seen before a page paints, and where it ends.
+    page()->setBackgroundColor(dark ? QColor::fromString(preview_dark_colours().page) : QColor(Qt::white));
 }
 
 void WebPreview::contextMenuEvent(QContextMenuEvent *event)

@@ -35,6 +35,8 @@ public:
     void show_place(const BlockPlace &place) override;
     void report_scrolling(std::function<void(const BlockPlace &)> scrolled) override;
     void report_file_links(std::function<void(const QString &)> clicked) override;
+    void set_zoom(int percent) override;
+    void set_dark_theme(bool dark) override;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

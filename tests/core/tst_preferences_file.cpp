@@ -58,6 +58,8 @@ private Q_SLOTS:
     void members_read_one_by_one();
     void bad_file_reads_as_defaults_data();
     void bad_file_reads_as_defaults();
+    void zoom_steps_data();
+    void zoom_steps();
     void change_keeps_what_another_program_saved();
     void store_changes_at_once_and_in_the_file();
     void settings_file_never_touched();
@@ -240,6 +242,30 @@ void TestPreferencesFile::bad_file_reads_as_defaults()
         QCOMPARE(written, std::nullopt);
         QVERIFY(!QFileInfo(paths.PREFERENCES_FILE).isFile());
     }
+}
+
+void TestPreferencesFile::zoom_steps_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("in");
+    QTest::addColumn<int>("out");
+
+    QTest::newRow("from 100") << 100 << 110 << 90;
+    QTest::newRow("from between two steps, to the nearer steps") << 115 << 120 << 110;
+    QTest::newRow("smallest stays") << MIN_ZOOM_PERCENT << 60 << MIN_ZOOM_PERCENT;
+    QTest::newRow("largest stays") << MAX_ZOOM_PERCENT << MAX_ZOOM_PERCENT << 290;
+    QTest::newRow("just above the smallest") << 51 << 60 << MIN_ZOOM_PERCENT;
+    QTest::newRow("just below the largest") << 299 << MAX_ZOOM_PERCENT << 290;
+}
+
+void TestPreferencesFile::zoom_steps()
+{
+    QFETCH(int, percent);
+    QFETCH(int, in);
+    QFETCH(int, out);
+
+    QCOMPARE(zoomed_in(percent), in);
+    QCOMPARE(zoomed_out(percent), out);
 }
 
 // Two programs each change one choice: the file keeps both.

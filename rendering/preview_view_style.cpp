@@ -1,0 +1,53 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "rendering/preview_view_style.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A stacking context per block looks the same for a page without blending or stacked
+// positions, and lets a patched block repaint alone.
+const QString BLOCK_LAYERS = u"body > * { isolation: isolate; }\n"_s;
+
+// The editing area wraps at spaces; without keep-all the engine breaks between any two
+// Hangul syllables (국민으로부|터).
+const QString KOREAN_LINE_BREAKS = u"body { word-break: keep-all; overflow-wrap: anywhere; }\n"_s;
+
+QString dark_rules(const PreviewDarkColours &c)
+{
+    return uR"css(:root { color-scheme: dark; background: %1; }
+body { color: %2; }
+h1,h2,h3,h4 { color: %3; border-bottom-color: %8; }
+strong, b { color: %3; }
+code, pre { background: %7; }
+blockquote { color: %4; border-left-color: %8; }
+th, td { border-color: %8; }
+hr { border-color: %8; }
+a:link { color: %5; }
+a:visited { color: %6; }
+)css"_s.arg(c.page, c.text, c.heading, c.quote, c.link, c.visited_link, c.code_background, c.rule);
+}
+
+} // namespace
+
+const PreviewDarkColours &preview_dark_colours()
+{
+    static const PreviewDarkColours colours = {
+        .page = u"#1e1f22"_s,
+        .text = u"#d8dadf"_s,
+        .heading = u"#7cb7ff"_s,
+        .quote = u"#aeb3bb"_s,
+        .link = u"#6cb6ff"_s,
+        .visited_link = u"#c39bff"_s,
+        .code_background = u"#2d3139"_s,
+        .rule = u"#4a4e56"_s,
+    };
+    return colours;
+}
+
+QString preview_view_css(bool dark)
+{
+    return BLOCK_LAYERS + KOREAN_LINE_BREAKS + (dark ? dark_rules(preview_dark_colours()) : QString());
+}
