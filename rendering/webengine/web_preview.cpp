@@ -90,9 +90,12 @@ const QString VIEW_STYLE = u"view-style"_s;
 // dark theme's colours live in the view; the page is unchanged.
 QString view_style_code(bool dark)
 {
-    return u"const sheet = new CSSStyleSheet();\n"
+    // In a block: the world's global scope outlives one run of the code.
+    return u"{\n"
+           u"const sheet = new CSSStyleSheet();\n"
            u"sheet.replaceSync(%1);\n"
-           u"document.adoptedStyleSheets = [sheet];\n"_s.arg(
+           u"document.adoptedStyleSheets = [sheet];\n"
+           u"}\n"_s.arg(
                QString::fromUtf8(javascript_string(preview_view_css(dark).toUtf8())));
 }
 

@@ -24,6 +24,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <QWheelEvent>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -523,6 +524,64 @@ private Q_SLOTS:
                      || QFontDatabase::writingSystems(sans_serif).contains(QFontDatabase::Korean),
                  qPrintable(sans_serif));
         QVERIFY(evaluate(view, u"document.head.innerHTML"_s).toString().contains(u"'Malgun Gothic','맑은 고딕',sans-serif"_s));
+    }
+
+    // The view's own rules: Korean broken between words, and the dark theme's colours, which
+    // last through patches and loads; the page's style stays as it is exported and printed.
+    void the_view_styles_the_page_without_changing_it()
+    {
+        QWebEngineView *view = show_document(u"대한민국의 주권은 국민에게 있고, 모든 권력은 국민으로부터 나온다.\n"_s);
+        QVERIFY(view);
+        auto *window = EditorWindow::instances().last();
+        const auto computed = [view](const QString &selector, const QString &property) {
+            return evaluate(view, u"getComputedStyle(document.querySelector('%1')).%2"_s.arg(selector, property)).toString();
+        };
+        QCOMPARE(computed(u"body"_s, u"wordBreak"_s), u"keep-all"_s);
+        QCOMPARE(computed(u"body"_s, u"overflowWrap"_s), u"anywhere"_s);
+        QCOMPARE(computed(u"body"_s, u"color"_s), u"rgb(34, 34, 34)"_s);
+        const QString page_style = u"<style>"_s + evaluate(view, u"document.querySelector('style').textContent"_s).toString()
+                                   + u"</style>"_s;
+        QCOMPARE(u"\n"_s + page_style + u"\n"_s, PREVIEW_CSS);
+
+        window->toggle_dark_theme();
+        const auto scope = qScopeGuard([window] { window->toggle_dark_theme(); });
+        QTRY_COMPARE_WITH_TIMEOUT(computed(u"body"_s, u"color"_s), u"rgb(216, 218, 223)"_s, 10000);
+        QCOMPARE(computed(u"html"_s, u"backgroundColor"_s), u"rgb(30, 31, 34)"_s);
+        QCOMPARE(computed(u"body"_s, u"wordBreak"_s), u"keep-all"_s);
+
+        QTest::keyClick(window->editing_area(), Qt::Key_Return);
+        QTest::keyClicks(window->editing_area(), u"# Heading"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(page_text(view).contains(u"Heading"_s), 10000);
+        QCOMPARE(computed(u"h1"_s, u"color"_s), u"rgb(124, 183, 255)"_s);
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        view->page()->triggerAction(QWebEnginePage::Reload);
+        QVERIFY(loaded.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(computed(u"body"_s, u"color"_s), u"rgb(216, 218, 223)"_s, 10000);
+    }
+
+    // Both panes zoom together, also with Control and the wheel over the view, whose own zoom
+    // never runs; the zoom outlasts a load.
+    void the_view_zooms_with_the_editing_area()
+    {
+        QWebEngineView *view = show_document(u"# 확대\n\n문단"_s);
+        QVERIFY(view);
+        auto *window = EditorWindow::instances().last();
+        window->zoom_in();
+        QCOMPARE(view->zoomFactor(), 1.1);
+        QTRY_VERIFY_WITH_TIMEOUT(view->focusProxy(), 10000);
+        QWidget *surface = view->focusProxy();
+        const QPointF inside(surface->width() / 2.0, surface->height() / 2.0);
+        QWheelEvent wheel(inside, surface->mapToGlobal(inside), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(surface, &wheel);
+        QCOMPARE(window->zoom_percent(), 120);
+        QCOMPARE(view->zoomFactor(), 1.2);
+
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        view->page()->triggerAction(QWebEnginePage::Reload);
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(view->zoomFactor(), 1.2);
+        QTRY_COMPARE_WITH_TIMEOUT(qRound(evaluate(view, u"window.devicePixelRatio"_s).toDouble() * 100), 120, 10000);
     }
 
     void the_scroll_position_survives_a_refresh()
