@@ -51,6 +51,11 @@ CommandKey ctrl_shift(int key)
     return {key, Qt::ControlModifier | Qt::ShiftModifier};
 }
 
+CommandKey plain(int key)
+{
+    return {key, Qt::NoModifier};
+}
+
 bool has_selection(const EditorWindow &window)
 {
     return window.editing_area()->textCursor().hasSelection();
@@ -150,6 +155,17 @@ const QList<MenuDefinition> &EditorWindow::_command_menus()
          {
              entry({u"outline"_s, u"개요"_s, {}, {}, {}, {}, [](W &w) { w.toggle_outline(); },
                     [](const W &w) { return w.outline_shown(); }}),
+             entry({u"zoom_in"_s, u"확대"_s, u"Ctrl++"_s, {}, {}, {ctrl(Qt::Key_Equal), ctrl(Qt::Key_Plus), ctrl_shift(Qt::Key_Plus)},
+                    [](W &w) { w.zoom_in(); }}),
+             entry({u"zoom_out"_s, u"축소"_s, u"Ctrl+-"_s, {}, {}, {ctrl(Qt::Key_Minus)}, [](W &w) { w.zoom_out(); }}),
+             entry({u"reset_zoom"_s, u"원래 크기"_s, u"Ctrl+0"_s, {}, {}, {ctrl(Qt::Key_0)}, [](W &w) { w.reset_zoom(); }}),
+             separator(),
+             entry({u"preview"_s, u"미리보기"_s, u"F8"_s, {}, {}, {plain(Qt::Key_F8)}, [](W &w) { w.toggle_preview(); },
+                    [](const W &w) { return w.preview_shown(); }}),
+             entry({u"dark_theme"_s, u"어두운 테마"_s, {}, {}, {}, {}, [](W &w) { w.toggle_dark_theme(); },
+                    [](const W &w) { return w.dark_theme(); }}),
+             entry({u"full_screen"_s, u"전체 화면"_s, u"F11"_s, {}, {}, {plain(Qt::Key_F11)},
+                    [](W &w) { w.toggle_full_screen(); }, [](const W &w) { return w.isFullScreen(); }}),
          }},
         {u"도움말"_s,
          {

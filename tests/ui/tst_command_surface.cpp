@@ -96,7 +96,9 @@ private Q_SLOTS:
                                                u"링크\tCtrl+K"_s, sep, u"제목 1 (H1)"_s, u"제목 2 (H2)"_s,
                                                u"제목 3 (H3)"_s, sep, u"글머리 기호 목록"_s, u"번호 매기기 목록"_s,
                                                u"인용문"_s, u"수평선"_s, u"코드 블록"_s, u"표 삽입"_s};
-        QTest::newRow("view") << 3 << QStringList{u"개요"_s};
+        QTest::newRow("view") << 3
+                              << QStringList{u"개요"_s, u"확대\tCtrl++"_s, u"축소\tCtrl+-"_s, u"원래 크기\tCtrl+0"_s, sep,
+                                             u"미리보기\tF8"_s, u"어두운 테마"_s, u"전체 화면\tF11"_s};
         QTest::newRow("help") << 4 << QStringList{u"정보"_s};
     }
 

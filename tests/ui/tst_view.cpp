@@ -119,6 +119,53 @@ private Q_SLOTS:
         QCOMPARE(fallback_preview(window)->font().pointSizeF(), 11 * percent / 100.0);
     }
 
+    // The keys act from either pane and change nothing in the text, whatever text they make
+    // under Caps Lock or in Hangul mode (their symbols and function keys make the same).
+    void keys_of_the_view_data()
+    {
+        QTest::addColumn<bool>("in_preview");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("effect");
+
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+        QTest::newRow("Ctrl+=") << false << int(Qt::Key_Equal) << ctrl << u"="_s << u"110"_s;
+        QTest::newRow("Ctrl++ with Shift") << false << int(Qt::Key_Plus) << (ctrl | Qt::ShiftModifier) << u"+"_s << u"110"_s;
+        QTest::newRow("Ctrl and the keypad's + in the preview")
+            << true << int(Qt::Key_Plus) << (ctrl | Qt::KeypadModifier) << u"+"_s << u"110"_s;
+        QTest::newRow("Ctrl+-") << false << int(Qt::Key_Minus) << ctrl << u"-"_s << u"90"_s;
+        QTest::newRow("Ctrl+- in the preview") << true << int(Qt::Key_Minus) << ctrl << u"-"_s << u"90"_s;
+        QTest::newRow("Ctrl+0") << false << int(Qt::Key_0) << ctrl << u"0"_s << u"100"_s;
+        QTest::newRow("F8") << false << int(Qt::Key_F8) << Qt::KeyboardModifiers() << QString() << u"preview"_s;
+        QTest::newRow("F11 in the preview") << true << int(Qt::Key_F11) << Qt::KeyboardModifiers() << QString()
+                                            << u"full screen"_s;
+    }
+
+    void keys_of_the_view()
+    {
+        QFETCH(bool, in_preview);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QString, effect);
+
+        EditorWindow *window = open_refreshed_window(context);
+        const QString document = window->editing_area()->text();
+        const QString page = preview_text(window);
+        QWidget *pane = in_preview ? window->preview_pane()->widget() : window->editing_area();
+        QTest::sendKeyEvent(QTest::Click, pane, Qt::Key(key), text, modifiers);
+
+        QCOMPARE(window->editing_area()->text(), document);
+        QCOMPARE(preview_text(window), page);
+        if (effect == u"preview")
+            QVERIFY(!window->preview_shown());
+        else if (effect == u"full screen")
+            QTRY_VERIFY(window->isFullScreen());
+        else
+            QCOMPARE(window->zoom_percent(), effect.toInt());
+    }
+
     // Hidden, the preview is given nothing while the text changes; shown, it has the page of
     // the current text at once, and the editing area takes the whole width meanwhile.
     void preview_hidden_and_shown()
