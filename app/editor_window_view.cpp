@@ -72,6 +72,7 @@ void EditorWindow::_set_zoom(int percent)
     _set_status(u"확대: %1%"_s.arg(percent));
 }
 
+// The editing area keeps its top line through the new layout, as the view keeps its place.
 void EditorWindow::_apply_zoom()
 {
     QFont font = editor->font();

@@ -86,6 +86,21 @@ private Q_SLOTS:
         QCOMPARE(context.preferences->current().zoom_percent, percent);
     }
 
+    void zoom_keeps_the_top_line()
+    {
+        EditorWindow *window = open_refreshed_window(context);
+        // Lines that wrap, into more lines as the font grows.
+        retype(window, QString(u"가나다라마바 "_s.repeated(40) + u'\n').repeated(600));
+        EditingArea *editor = window->editing_area();
+        editor->set_top_line(300);
+        QCOMPARE(qRound(editor->top_line()), 300);
+        window->zoom_in();
+        window->zoom_in();
+        QCOMPARE(qRound(editor->top_line()), 300);
+        window->zoom_out();
+        QCOMPARE(qRound(editor->top_line()), 300);
+    }
+
     // Control and the wheel over either pane zoom both; a touchpad's small turns add up.
     void control_and_wheel_zoom_data()
     {
