@@ -64,6 +64,7 @@ public:
     void print_document();
     void open_find_replace();
     void toggle_outline();
+    void toggle_spell_check();
     void quit_program(); // closes every window in turn
 
     // How the window shows its document; each change is kept for the windows opened later.
@@ -92,6 +93,8 @@ public:
     int zoom_percent() const { return _view.zoom_percent; }
     bool preview_shown() const { return _view.preview; }
     bool dark_theme() const { return _view.dark_theme; }
+    bool spell_check_on() const;
+    bool spell_check_available() const; // a dictionary is installed
 
 Q_SIGNALS:
     // A refresh has recoloured the text and handed the page to the preview, when it is shown.
@@ -145,6 +148,7 @@ private:
     void _define_styles();      // from the zoom and the theme
     void _define_find_match();  // once the find dialog has defined it
     void _apply_highlight(const QString &text);
+    void _setup_spelling();
 
     // editing/editor_window_formatting.cpp
     void _wrap_selection(const QString &left, const QString &right, const QString &placeholder);

@@ -166,6 +166,9 @@ const QList<MenuDefinition> &EditorWindow::_command_menus()
                     [](const W &w) { return w.dark_theme(); }}),
              entry({u"full_screen"_s, u"전체 화면"_s, u"F11"_s, {}, {}, {plain(Qt::Key_F11)},
                     [](W &w) { w.toggle_full_screen(); }, [](const W &w) { return w.isFullScreen(); }}),
+             entry({u"spell_check"_s, u"맞춤법 검사"_s, {}, {}, {}, {}, [](W &w) { w.toggle_spell_check(); },
+                    [](const W &w) { return w.spell_check_on(); },
+                    [](const W &w) { return w.spell_check_available(); }}),
          }},
         {u"도움말"_s,
          {

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "app/app_constants.h"
 #include "app/app_context.h"
 #include "app/dialogs.h"
 #include "app/qt_translations.h"
@@ -64,6 +65,7 @@ int main(int argc, char *argv[])
     context.file_watcher = &file_watcher;
     SpellingService spelling(find_dictionaries(system_dictionary_folders(), context.settings.CONFIG_DIR + u"/dictionaries"_s),
                              personal_dictionary_file(context.settings));
+    spelling.accept_words({APP_TITLE});
     context.spelling = &spelling;
 
     open_first_windows(context, argc > 1 ? std::optional(QFile::decodeName(argv[1])) : std::nullopt);

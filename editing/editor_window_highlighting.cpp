@@ -7,7 +7,12 @@
 #include "editing/editing_area.h"
 #include "editing/editor_theme.h"
 #include "editing/spelling_layer.h"
+#include "editing/spelling_service.h"
 #include "editing/style_layer.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 
 using namespace Qt::StringLiterals;
 
@@ -44,11 +49,44 @@ void EditorWindow::_setup_tags()
     _styles->define_style(SPELLING_STYLE, spelling_mark_format());
     _define_styles();
     _patterns = highlight_rules();
+    _setup_spelling();
+}
+
+void EditorWindow::_setup_spelling()
+{
     _spelling = new SpellingLayer(editor, _styles, _context.spelling);
+    _spelling->set_enabled(spell_check_available() && _context.preferences->current().spell_check);
     connect(_spelling, &SpellingLayer::text_replaced, this, &EditorWindow::_on_text_change);
     connect(_spelling, &SpellingLayer::failed, this, [this](const QString &description) {
         _set_status(u"사전에 추가하지 못했습니다: "_s + description);
     });
+    if (spell_check_available())
+        return;
+    // The entry says why it cannot be chosen.
+    if (auto *entry = menuBar()->findChild<QAction *>(u"spell_check"_s)) {
+        entry->setToolTip(u"맞춤법 사전이 설치되어 있지 않습니다 (hunspell-ko, hunspell-en-us)"_s);
+        for (QObject *owner : entry->associatedObjects()) {
+            if (auto *menu = qobject_cast<QMenu *>(owner))
+                menu->setToolTipsVisible(true);
+        }
+    }
+}
+
+bool EditorWindow::spell_check_available() const
+{
+    return _context.spelling && _context.spelling->installed();
+}
+
+bool EditorWindow::spell_check_on() const
+{
+    return _spelling->enabled();
+}
+
+void EditorWindow::toggle_spell_check()
+{
+    const bool on = !_spelling->enabled();
+    _spelling->set_enabled(on);
+    _context.preferences->change([on](ViewPreferences &preferences) { preferences.spell_check = on; });
 }
 
 // Defined lowest rank first: where styles overlap, later ones win attribute by attribute. A

@@ -49,6 +49,12 @@ QStringList SpellingService::suggestions(const QString &word, WordScript script,
     return _checker ? _checker->suggestions(word, script, most) : QStringList();
 }
 
+void SpellingService::accept_words(const QStringList &words)
+{
+    for (const QString &word : words)
+        _personal_words.insert(word);
+}
+
 std::optional<QString> SpellingService::add_word(const QString &word)
 {
     if (std::optional<QString> error = add_personal_word(_personal_file, word))

@@ -34,6 +34,8 @@ public:
     // The user's own words are right, and so is every word until the dictionaries are read.
     bool accepts(const QString &word, WordScript script);
     QStringList suggestions(const QString &word, WordScript script, int most);
+    // Words right in every text that no dictionary holds, such as the program's name.
+    void accept_words(const QStringList &words);
     // Adds the word to the user's dictionary file; gives the platform's description of a failure.
     std::optional<QString> add_word(const QString &word);
 
@@ -46,7 +48,7 @@ private:
 
     const bool _installed;
     const QString _personal_file;
-    QSet<QString> _personal_words;
+    QSet<QString> _personal_words; // with the accepted ones
     QThread *_loader = nullptr;
     std::unique_ptr<SpellChecker> _loaded; // written by the loader, taken once it has finished
     std::unique_ptr<SpellChecker> _checker;

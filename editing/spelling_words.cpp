@@ -126,6 +126,13 @@ bool is_address(QStringView line, qsizetype start, qsizetype end)
         || (after.startsWith(u'.') && line.sliced(start, end - start).compare(u"www", Qt::CaseInsensitive) == 0);
 }
 
+// A word joined to another by a plus sign names a key of a combination ("Ctrl+Shift+N").
+bool is_key_name(QStringView line, qsizetype start, qsizetype end)
+{
+    return (end + 1 < line.size() && line[end] == u'+' && is_word_char(line[end + 1]))
+        || (start >= 2 && line[start - 1] == u'+' && is_word_char(line[start - 2]));
+}
+
 // The word that starts at `start`: letters, digits and marks, joined by apostrophes between
 // letters and by underscores. `checkable` is false for a word with digits or underscores.
 qsizetype word_end(QStringView line, qsizetype start, bool *checkable)
@@ -236,7 +243,7 @@ QList<SpellingWord> spelling_words(QStringView line)
                 i = next_space(line, i);
                 continue;
             }
-            if (checkable)
+            if (checkable && !is_key_name(line, i, end))
                 add_script_runs(line, i, end, words);
             i = end;
         } else {

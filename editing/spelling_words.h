@@ -36,7 +36,8 @@ LineState next_line_state(const LineState &before, QStringView line, bool *is_co
 
 // The words of a line of prose that a spelling check looks at, in order. Passed over: inline
 // code, raw HTML and autolinks, link destinations and reference labels, link reference
-// definitions, URLs and e-mail addresses, entities, markup, words with digits or underscores,
+// definitions, URLs and e-mail addresses, entities, markup, key combinations (Ctrl+Shift+N),
+// words with digits or underscores,
 // words in scripts without a dictionary, and words of one letter. A Korean ending written
 // straight after a word in Latin letters ("API를") is not a word of its own.
 QList<SpellingWord> spelling_words(QStringView line);

@@ -186,11 +186,13 @@ void SpellCheckerTest::service_loads_and_adds_words()
     QVERIFY(service.ready());
     QVERIFY(service.accepts(u"됬다"_s, WordScript::Hangul)); // the user's own word
     QVERIFY(!service.accepts(u"helo"_s, WordScript::Latin));
+    service.accept_words({u"Tolvane"_s});
+    QVERIFY(service.accepts(u"Tolvane"_s, WordScript::Latin));
 
     QCOMPARE(service.add_word(u"helo"_s), std::nullopt);
     QCOMPARE(changed.count(), 2);
     QVERIFY(service.accepts(u"helo"_s, WordScript::Latin));
-    QCOMPARE(read(personal), QString(u"됬다\nhelo\n"_s).toUtf8());
+    QCOMPARE(read(personal), QString(u"됬다\nhelo\n"_s).toUtf8()); // the accepted words stay out
 }
 
 void SpellCheckerTest::service_without_dictionaries()

@@ -80,6 +80,8 @@ void SpellingWordsTest::words_data()
         << u"漢字를 привет ㅋㅋ 됬다"_s << QStringList{u"ko:됬다"_s};
     QTest::newRow("combining marks belong to their letter") << u"cafe\u0301 e\u0301t"_s << QStringList{u"cafe\u0301"_s, u"e\u0301t"_s};
     QTest::newRow("hyphens part words") << u"well-known 잘-됬다"_s << QStringList{u"well"_s, u"known"_s, u"ko:됬다"_s};
+    QTest::newRow("key combinations are left out, a plus sign between words is not")
+        << u"Ctrl+Shift+N, Alt+F4, teh + brwn"_s << QStringList{u"teh"_s, u"brwn"_s};
     QTest::newRow("empty line") << QString() << QStringList{};
 }
 

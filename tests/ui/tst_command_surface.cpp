@@ -98,7 +98,8 @@ private Q_SLOTS:
                                                u"인용문"_s, u"수평선"_s, u"코드 블록"_s, u"표 삽입"_s};
         QTest::newRow("view") << 3
                               << QStringList{u"개요"_s, u"확대\tCtrl++"_s, u"축소\tCtrl+-"_s, u"원래 크기\tCtrl+0"_s, sep,
-                                             u"미리보기\tF8"_s, u"어두운 테마"_s, u"전체 화면\tF11"_s};
+                                             u"미리보기\tF8"_s, u"어두운 테마"_s, u"전체 화면\tF11"_s,
+                                             u"맞춤법 검사"_s};
         QTest::newRow("help") << 4 << QStringList{u"정보"_s};
     }
 

@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "documents/personal_dictionary.h"
+#include "documents/preferences_file.h"
 #include "editing/spelling_layer.h"
 #include "editing/spelling_service.h"
 #include "window_test.h"
 
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTextBlock>
 
 #include <memory>
@@ -55,6 +57,17 @@ QStringList entry_texts(QMenu *menu)
     return texts;
 }
 
+// 보기 → 맞춤법 검사, with its states as the menu shows them.
+QAction *spell_check_entry(EditorWindow *window)
+{
+    QAction *action = window->menuBar()->findChild<QAction *>(u"spell_check"_s);
+    for (QObject *owner : action->associatedObjects()) {
+        if (auto *menu = qobject_cast<QMenu *>(owner))
+            Q_EMIT menu->aboutToShow();
+    }
+    return action;
+}
+
 QAction *entry(QMenu *menu, const QString &text)
 {
     for (QAction *action : menu->actions()) {
@@ -84,6 +97,7 @@ private Q_SLOTS:
     void code_fence_opened_above_the_screen();
     void switched_off_and_on();
     void missing_dictionaries();
+    void view_menu_entry_remembered();
 
 private:
     EditorWindow *open_text(const QString &name, const QString &text);
@@ -331,11 +345,37 @@ void SpellingTest::missing_dictionaries()
         EditorWindow *window = open_text(u"missing.md"_s, u"teh 됬다\n"_s);
         QVERIFY(!window->spelling_layer()->enabled());
         QCOMPARE(checked_marks(window), QStringList{});
+        QAction *toggle = spell_check_entry(window);
+        QVERIFY(!toggle->isEnabled());
+        QCOMPARE(toggle->toolTip(), u"맞춤법 사전이 설치되어 있지 않습니다 (hunspell-ko, hunspell-en-us)"_s);
         std::unique_ptr<QMenu> menu(window->spelling_layer()->context_menu(1));
         QVERIFY(!entry(menu.get(), u"사전에 추가"_s));
         menu.reset();
         close_all_windows();
     }
+}
+
+void SpellingTest::view_menu_entry_remembered()
+{
+    context.preferences = std::make_shared<ViewPreferencesStore>(context.settings);
+    EditorWindow *window = open_text(u"toggle.md"_s, u"teh fox\n"_s);
+    QAction *toggle = spell_check_entry(window);
+    QVERIFY(toggle->isCheckable());
+    QVERIFY(toggle->isChecked());
+    QCOMPARE(checked_marks(window), QStringList{u"teh"_s});
+
+    toggle->trigger();
+    QVERIFY(!toggle->isChecked());
+    QCOMPARE(marked_words(window), QStringList{});
+    QVERIFY(!load_preferences(context.settings).spell_check);
+    EditorWindow *next = open_text(u"toggle2.md"_s, u"teh fox\n"_s);
+    QVERIFY(!spell_check_entry(next)->isChecked());
+    QCOMPARE(checked_marks(next), QStringList{});
+
+    spell_check_entry(next)->trigger();
+    QCOMPARE(checked_marks(next), QStringList{u"teh"_s});
+    QVERIFY(load_preferences(context.settings).spell_check);
+    QCOMPARE(marked_words(window), QStringList{}); // each window keeps its own
 }
 
 QTEST_MAIN(SpellingTest)
