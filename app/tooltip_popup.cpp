@@ -3,6 +3,8 @@
 
 #include "app/tooltip_popup.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QLabel>
 
@@ -21,8 +23,30 @@ bool TooltipPopup::eventFilter(QObject *watched, QEvent *event)
     if (watched == _button) {
         if (event->type() == QEvent::Enter)
             show_popup();
-        else if (event->type() == QEvent::Leave)
+        else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
             hide_popup();
+        return false;
+    }
+    // While the pop-up is shown, the whole program is watched: the leave notification does not
+    // come when a dialog opened over the button took the pointer, or the window lost it.
+    switch (event->type()) {
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowBlocked:
+        if (watched == _button->window())
+            hide_popup();
+        break;
+    case QEvent::ApplicationDeactivate:
+        hide_popup();
+        break;
+    case QEvent::Enter:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        if (!_button->rect().contains(_button->mapFromGlobal(QCursor::pos())))
+            hide_popup();
+        break;
+    default:
+        break;
     }
     return false;
 }
@@ -41,12 +65,14 @@ void TooltipPopup::show_popup()
     popup->move(_button->mapToGlobal(QPoint(20, _button->height() + 4)));
     popup->show();
     _popup = popup;
+    qApp->installEventFilter(this);
 }
 
 void TooltipPopup::hide_popup()
 {
     if (!_popup)
         return;
+    qApp->removeEventFilter(this);
     _popup->hide();
     _popup->deleteLater();
     _popup = nullptr;

@@ -12,7 +12,8 @@ class QWidget;
 
 // A toolbar button's tooltip: a pale yellow pop-up shown the moment the pointer enters the
 // button, 20 pixels right of its left edge and 4 pixels below it, and destroyed when the
-// pointer leaves. At most one per button; it goes with the button.
+// pointer leaves, or is found elsewhere, when the window loses the focus or a dialog opens
+// over it. At most one per button; it goes with the button.
 class TooltipPopup final : public QObject
 {
     Q_OBJECT

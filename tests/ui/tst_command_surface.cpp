@@ -11,10 +11,12 @@
 #include <QGuiApplication>
 
 #include <QAccessible>
+#include <QCursor>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -188,6 +190,43 @@ private Q_SLOTS:
         QCOMPARE(italic->findChild<QLabel *>(u"tooltip"_s)->text(), u"기울임 (Ctrl+I)"_s);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!bold->findChild<QLabel *>(u"tooltip"_s));
+    }
+
+    // The leave notification does not always come: closing a dialog opened over the button
+    // with Return leaves the pop-up behind the pointer that has moved on.
+    void tooltips_go_when_their_button_is_left_behind_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("pointer elsewhere, then a key") << u"key"_s;
+        QTest::newRow("window no longer active") << u"deactivated"_s;
+        QTest::newRow("a dialog opens over the window") << u"dialog"_s;
+    }
+
+    void tooltips_go_when_their_button_is_left_behind()
+    {
+        QFETCH(QString, how);
+        EditorWindow *window = open_window();
+        auto *bold = window->findChild<QPushButton *>(u"bold"_s);
+        QCursor::setPos(bold->mapToGlobal(bold->rect().center()));
+        enter(bold);
+        QPointer<QLabel> popup = bold->findChild<QLabel *>(u"tooltip"_s);
+        QVERIFY(popup && popup->isVisible());
+        QTest::keyClick(window->editing_area(), Qt::Key_A); // the pointer still on the button
+        QVERIFY(popup && popup->isVisible());
+
+        if (how == u"key"_s) {
+            QCursor::setPos(window->editing_area()->mapToGlobal(window->editing_area()->rect().center()));
+            QTest::keyClick(window->editing_area(), Qt::Key_B);
+        } else if (how == u"deactivated"_s) {
+            QEvent deactivate(QEvent::WindowDeactivate);
+            QCoreApplication::sendEvent(window, &deactivate);
+        } else {
+            QDialog dialog(window);
+            dialog.setModal(true);
+            dialog.show();
+            QTRY_VERIFY(!popup || !popup->isVisible());
+        }
+        QVERIFY(!popup || !popup->isVisible());
     }
 
     void shortcut_opens_a_new_window()
