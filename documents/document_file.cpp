@@ -6,6 +6,7 @@
 #include "documents/regular_file.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -169,6 +170,16 @@ bool is_document_file_name(QStringView path)
     return std::any_of(std::begin(DOCUMENT_SUFFIXES), std::end(DOCUMENT_SUFFIXES), [name](QStringView suffix) {
         return name.size() > suffix.size() && name.endsWith(suffix, Qt::CaseInsensitive);
     });
+}
+
+QString save_as_proposal(const std::optional<QString> &current_file, const std::optional<QString> &last_document,
+                         const QString &home)
+{
+    if (current_file)
+        return QFileInfo(*current_file).absoluteFilePath();
+    const QString last_folder = last_document ? QFileInfo(*last_document).absolutePath() : QString();
+    const QString folder = !last_folder.isEmpty() && QFileInfo(last_folder).isDir() ? last_folder : home;
+    return QDir(folder).filePath(document_name(std::nullopt) + u".md"_s);
 }
 
 QString document_name(const std::optional<QString> &path)

@@ -24,6 +24,12 @@ QStringView last_path_component(QStringView path);
 // letter case), as the open dialog's first filter has it.
 bool is_document_file_name(QStringView path);
 
+// The path Save As starts from: the document's own, absolute; for an untitled document
+// "제목 없음.md" in the folder of the document opened or saved last, while that folder is
+// there, or else in `home`.
+QString save_as_proposal(const std::optional<QString> &current_file, const std::optional<QString> &last_document,
+                         const QString &home);
+
 // The name a document goes by in titles: the last component of its path, or "제목 없음"
 // for an untitled document.
 QString document_name(const std::optional<QString> &path);

@@ -8,8 +8,10 @@
 #include "app/app_constants.h"
 #include "app/dialogs.h"
 #include "documents/document_file.h"
+#include "documents/settings_file.h"
 #include "editing/editing_area.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTextCursor>
 
@@ -157,7 +159,10 @@ bool EditorWindow::save_file()
 
 bool EditorWindow::save_file_as()
 {
-    const std::optional<QString> path = _context.dialogs->save_file_name(this, SAVE_FILTERS, u".md"_s, QString());
+    const QStringList recent = recent_files(load_config(_context.settings));
+    const std::optional<QString> last_document = recent.isEmpty() ? std::nullopt : std::optional(recent.first());
+    const std::optional<QString> path = _context.dialogs->save_file_name(
+        this, SAVE_FILTERS, u".md"_s, save_as_proposal(current_file, last_document, QDir::homePath()));
     if (!path)
         return false;
     current_file = path;

@@ -42,6 +42,8 @@ private Q_SLOTS:
     void rejects();
     void round_trip_data();
     void round_trip();
+    void save_as_starts_where_the_document_is_data();
+    void save_as_starts_where_the_document_is();
     void read_failure_data();
     void read_failure();
     void failed_write_creates_nothing_data();
@@ -162,6 +164,33 @@ void TestDocumentFile::round_trip()
     // A window knows its own save by the digest it finds when it reads the file again.
     QCOMPARE(read_document(path).digest, written_digest);
     QCOMPARE(read.digest == written_digest, file == written);
+}
+
+void TestDocumentFile::save_as_starts_where_the_document_is_data()
+{
+    QTest::addColumn<QString>("current_file"); // empty for an untitled document
+    QTest::addColumn<QString>("last_document"); // empty for none
+    QTest::addColumn<QString>("proposed");      // {dir} for the test's folder, {home} for the home folder
+
+    QTest::newRow("the document's own path") << u"{dir}/글.md"_s << u"/elsewhere/a.md"_s << u"{dir}/글.md"_s;
+    QTest::newRow("untitled, beside the last document")
+        << QString() << u"{dir}/지난 글.md"_s << u"{dir}/제목 없음.md"_s;
+    QTest::newRow("untitled, the last document's folder gone")
+        << QString() << u"{dir}/gone/a.md"_s << u"{home}/제목 없음.md"_s;
+    QTest::newRow("untitled, nothing opened yet") << QString() << QString() << u"{home}/제목 없음.md"_s;
+}
+
+void TestDocumentFile::save_as_starts_where_the_document_is()
+{
+    QFETCH(QString, current_file);
+    QFETCH(QString, last_document);
+    QFETCH(QString, proposed);
+    const QString home = m_dir.filePath(u"home"_s);
+    const auto placed = [&](QString path) { return path.replace(u"{dir}"_s, m_dir.path()).replace(u"{home}"_s, home); };
+    const auto optional = [&](const QString &path) {
+        return path.isEmpty() ? std::nullopt : std::optional(placed(path));
+    };
+    QCOMPARE(save_as_proposal(optional(current_file), optional(last_document), home), placed(proposed));
 }
 
 void TestDocumentFile::read_failure_data()

@@ -3,6 +3,8 @@
 
 #include "window_test.h"
 
+#include <QFileInfo>
+
 #include "documents/document_file.h"
 #include "documents/settings_file.h"
 
@@ -219,7 +221,8 @@ private Q_SLOTS:
         dialogs.chosen_files.enqueue(path(u"saved.md"_s));
         QTest::keyClick(window->editing_area(), Qt::Key_S, Qt::ControlModifier); // untitled: Save As
         QCOMPARE(dialogs.suffixes_asked, QStringList{u".md"_s});
-        QCOMPARE(dialogs.shown.last().text, QString()); // no name proposed
+        // Untitled: "제목 없음.md" in the folder of the last document, or the home folder.
+        QVERIFY2(dialogs.shown.last().text.endsWith(u"/제목 없음.md"_s), qPrintable(dialogs.shown.last().text));
         QCOMPARE(dialogs.filters_asked.first().size(), 3);
         QCOMPARE(dialogs.filters_asked.first().at(1).label, u"텍스트"_s);
         QVERIFY(!window->modified());
@@ -228,10 +231,10 @@ private Q_SLOTS:
         QCOMPARE(written, window->editing_area()->text().toUtf8());
         QVERIFY(written.endsWith("| Ctrl+Shift+N | 새 창 |\nx"));
 
-        // Save As always asks, and does not propose the current name.
+        // Save As always asks, and starts from the document's own path.
         QTest::keyClick(window->editing_area(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(dialogs.shown.last().kind, u"save"_s);
-        QCOMPARE(dialogs.shown.last().text, QString());
+        QCOMPARE(dialogs.shown.last().text, QFileInfo(path(u"saved.md"_s)).absoluteFilePath());
         QCOMPARE(window->document_path(), std::optional(path(u"saved.md"_s)));
     }
 
