@@ -44,11 +44,23 @@ void take_as_copy(QDropEvent *event)
     event->accept();
 }
 
+// The text a key types, as the text field inserts it; empty for a key that types nothing.
+QString typed_text(const QKeyEvent &event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return {};
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+        return u"\n"_s;
+    const QString text = event.text();
+    return !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t') ? text : QString();
+}
+
 } // namespace
 
 EditingArea::EditingArea(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    _clock.start();
 }
 
 double EditingArea::top_line() const
@@ -84,9 +96,32 @@ void EditingArea::commit(const QString &text)
 
 void EditingArea::inputMethodEvent(QInputMethodEvent *event)
 {
-    QPlainTextEdit::inputMethodEvent(event);
+    if (event->commitString().isEmpty() || isReadOnly())
+        QPlainTextEdit::inputMethodEvent(event);
+    else
+        type_in_steps(event->commitString(), event->replacementLength() > 0,
+                      [this, event] { QPlainTextEdit::inputMethodEvent(event); });
     if (!event->commitString().isEmpty() || event->replacementLength() > 0)
         Q_EMIT committed();
+}
+
+// Qt would merge typed characters into one undo step only while the document counts as
+// modified, and the window clears that mark after every change so that the next one is
+// reported; syllables committed by an input method it never merges. The steps are made here.
+void EditingArea::type_in_steps(QStringView typed, bool replaces_text, const std::function<void()> &insert)
+{
+    if (document()->availableUndoSteps() != _undo_steps_after_typing || document()->availableRedoSteps() > 0)
+        _runs.end();
+    QTextCursor step = textCursor();
+    if (_runs.joins(step.selectionStart(), step.hasSelection() || replaces_text, typed, _clock.elapsed()))
+        step.joinPreviousEditBlock();
+    else
+        step.beginEditBlock();
+    insert();
+    step.endEditBlock();
+    _undo_steps_after_typing = document()->availableUndoSteps();
+    // The block's layout comes only now.
+    ensureCursorVisible();
 }
 
 void EditingArea::keyPressEvent(QKeyEvent *event)
@@ -96,7 +131,11 @@ void EditingArea::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    const QString typed = isReadOnly() ? QString() : typed_text(*event);
+    if (typed.isEmpty())
+        QPlainTextEdit::keyPressEvent(event);
+    else
+        type_in_steps(typed, false, [this, event] { QPlainTextEdit::keyPressEvent(event); });
 }
 
 void EditingArea::keyReleaseEvent(QKeyEvent *event)

@@ -3,7 +3,12 @@
 
 #pragma once
 
+#include "editing/typing_runs.h"
+
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+
+#include <functional>
 
 class QTextCursor;
 
@@ -56,4 +61,13 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+
+private:
+    // Lets the text field insert what was typed (by `insert`) as part of the undo step of the
+    // typing before it, or as a step of its own: see TypingRuns.
+    void type_in_steps(QStringView typed, bool replaces_text, const std::function<void()> &insert);
+
+    TypingRuns _runs;
+    QElapsedTimer _clock;
+    int _undo_steps_after_typing = -1; // any other change, undo and redo among them, moves it
 };

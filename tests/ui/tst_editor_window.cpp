@@ -112,6 +112,56 @@ private Q_SLOTS:
         QVERIFY(document->isModified());
     }
 
+    // Undo takes back typing a word at a time: up to a space, or to a pause.
+    void undo_takes_back_a_word_at_a_time_data()
+    {
+        QTest::addColumn<bool>("hangul");
+        QTest::newRow("typed keys") << false;
+        QTest::newRow("syllables committed by the input method") << true;
+    }
+
+    void undo_takes_back_a_word_at_a_time()
+    {
+        QFETCH(bool, hangul);
+        EditorWindow *window = open_refreshed_window(context);
+        EditingArea *editor = window->editing_area();
+        retype(window, u"첫 줄\n"_s);
+        editor->moveCursor(QTextCursor::End);
+        const auto type_word = [editor, hangul](const QString &word) {
+            for (const QChar c : word) {
+                if (hangul)
+                    editor->commit(QString(c));
+                else
+                    QTest::keyClicks(editor, QString(c));
+            }
+        };
+        type_word(hangul ? u"안녕"_s : u"hello"_s);
+        QTest::keyClick(editor, Qt::Key_Space);
+        type_word(hangul ? u"하세요"_s : u"world"_s);
+
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->text(), hangul ? u"첫 줄\n안녕 "_s : u"첫 줄\nhello "_s);
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->text(), u"첫 줄\n"_s);
+        QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(editor->text(), hangul ? u"첫 줄\n안녕 "_s : u"첫 줄\nhello "_s);
+
+        // A move of the cursor ends the word; so does a formatting command.
+        editor->moveCursor(QTextCursor::End);
+        type_word(u"ab"_s);
+        QTest::keyClick(editor, Qt::Key_Left);
+        type_word(u"c"_s);
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(editor->text().endsWith(u" ab"_s));
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Right);
+        QTest::keyClick(editor, Qt::Key_Right);
+        type_word(u"d"_s);
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY2(editor->text().endsWith(u" ab**굵은 글씨**"_s), qPrintable(editor->text()));
+    }
+
     void styles_never_touch_the_change_flag_or_undo()
     {
         auto *window = new EditorWindow(context);
