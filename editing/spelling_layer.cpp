@@ -21,7 +21,8 @@ namespace {
 
 // Processor time a check may take before it lets the event loop run.
 constexpr qint64 SLICE_NS = 3'000'000;
-// Typing goes on: words are judged once the keys pause.
+// Words are judged once the keys pause this long: while they follow each other faster, a
+// key costs nothing more than it does without the check.
 constexpr int AFTER_EDIT_MS = 150;
 // Longer lines are not checked: their words would cost more than a slice.
 constexpr int LONGEST_CHECKED_LINE = 10'000;
@@ -65,7 +66,7 @@ SpellingLayer::SpellingLayer(EditingArea *editor, StyleLayer *styles, SpellingSe
     connect(_job, &QTimer::timeout, this, &SpellingLayer::check_slice);
     connect(editor->document(), &QTextDocument::contentsChange, this, &SpellingLayer::on_contents_change);
     connect(editor, &QPlainTextEdit::cursorPositionChanged, this, &SpellingLayer::on_cursor_moved);
-    connect(editor, &EditingArea::committed, this, [this] { schedule(AFTER_EDIT_MS); });
+    connect(editor, &EditingArea::committed, this, &SpellingLayer::schedule_after_edit);
     // Scrolled, or resized: other blocks are on screen.
     connect(editor, &QPlainTextEdit::updateRequest, this, [this](const QRect &area, int dy) {
         if (dy != 0 || area.height() >= _editor->viewport()->height())
@@ -105,13 +106,19 @@ void SpellingLayer::schedule(int delay_ms)
         _job->start(delay_ms);
 }
 
+void SpellingLayer::schedule_after_edit()
+{
+    if (_enabled && _service && _service->ready())
+        _job->start(AFTER_EDIT_MS);
+}
+
 void SpellingLayer::on_contents_change(int position, int removed, int added)
 {
     const int block_number = _editor->document()->findBlock(position).blockNumber();
     _known_states = std::min(_known_states, std::max(block_number, 0));
     // A key or a syllable; a pasted text, an undone command or a suggestion is no typing.
     _typed_end = removed + added <= MOST_TYPED_CHARACTERS ? position + added : -1;
-    schedule(AFTER_EDIT_MS);
+    schedule_after_edit();
 }
 
 // The word left at the cursor is finished once the cursor is out of it.

@@ -63,7 +63,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Runs a check within `delay_ms`, or sooner when one is due already.
     void schedule(int delay_ms);
+    // Runs a check once the edits pause, however soon one was due.
+    void schedule_after_edit();
     void check_slice();
     void check_block(const QTextBlock &block, const LineState &before);
     bool up_to_date(const QTextBlock &block, const LineState &before) const;
