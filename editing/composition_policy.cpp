@@ -60,15 +60,16 @@ Reaction CompositionPolicy::input_method(Place place, const QString &preedit, co
         _state = State::Idle;
         return commit == _syllable ? DROP : Reaction{};
     case State::Committed:
+        if (commit == _syllable) {
+            // Committed twice with nothing in between: the second is the engine's copy of
+            // a syllable that Qt committed in this field, wherever the focus is now (a menu
+            // opened from the menu bar takes it before Qt commits).
+            _state = State::Idle;
+            return DROP;
+        }
         if (!here) {
             _state = State::Idle;
             return {};
-        }
-        if (commit == _syllable) {
-            // Committed twice with nothing in between: the second is the engine's copy of
-            // a syllable that Qt committed in this field.
-            _state = State::Idle;
-            return DROP;
         }
         break;
     case State::Idle:

@@ -102,9 +102,29 @@ class TestCompositionPolicy : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The orders in which Qt 6.4 and ibus-hangul 1.5.4 (2-set) deliver a syllable's events,
-    // recorded under X, and the orders of input methods that answer otherwise. Each ends
-    // with the syllable once, where it was composed, and any click acting after it.
+    // The events a field received for the syllable 한, recorded with Qt 6.4.2, ibus 1.5.27
+    // and ibus-hangul 1.5.4 (2-set) under X with a window manager, before the guard:
+    //
+    // | the user, while 한 is composed | the events, in order                                  |
+    // |--------------------------------|------------------------------------------------------|
+    // | clicks in the field            | press; commit 한 (Qt's copy, at the old place);       |
+    // |                                | release; hide; commit 한 (the engine's, at the click) |
+    // | double-clicks in the field     | as a click, then double click, release                |
+    // | activates another window       | commit 한 (Qt's copy); focus-out; (focus-in there);   |
+    // |                                | hide@; commit 한@ (the engine's); hide@               |
+    // | clicks into another window     | commit 한; focus-out; (press, release there); hide@;  |
+    // |                                | commit 한@                                            |
+    // | clicks the preview             | commit 한; focus-out; commit 한@ (into the page)      |
+    // | clicks a dialog's other field  | commit 한; focus-out; (press, release there); hide@;  |
+    // |                                | commit 한@                                            |
+    // | presses Alt+Tab                | hide; commit 한 (ibus-hangul's own, on Alt); key;     |
+    // |                                | focus-out                                             |
+    // | clicks the menu bar            | popup; commit 한 (Qt's copy); hide@; commit 한@ (menu)|
+    //
+    // ("@": to the object that has the focus then.) A click that the guard holds makes no
+    // copy: told to finish, ibus hides the syllable and commits it. Each row below is one of these orders,
+    // or that of an input method that answers otherwise, and ends with the syllable once,
+    // where it was composed, with any click acting after it.
     void recorded_orders_leave_the_syllable_once_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -161,6 +181,9 @@ private Q_SLOTS:
             << QString();
         QTest::newRow("focus lost with the syllable still shown")
             << composing + QStringList{u"focus-out"_s, u"hide@"_s, u"commit 한@"_s} << u"한"_s << QString();
+        QTest::newRow("a menu opened from the menu bar: Qt's copy after the focus went to it")
+            << composing + QStringList{u"popup"_s, u"commit 한"_s, u"hide@"_s, u"commit 한@"_s, u"hide@"_s}
+            << u"한"_s << QString();
         QTest::newRow("a menu opens: the composition goes on")
             << composing + QStringList{u"popup"_s, u"preedit 한"_s, u"commit 한"_s} << u"한"_s << QString();
         // What must not be taken for a copy.
