@@ -9,13 +9,16 @@
 // told to finish, ibus hides the syllable and then commits it.
 #include "window_test.h"
 
+#include "app/outline_pane.h"
 #include "editing/composition_guard.h"
 #include "editing/find_replace_dialog.h"
 #include "editing/link_dialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -213,6 +216,29 @@ private Q_SLOTS:
         answer(preview, {u"hide"_s, u"commit"_s}, u"한"_s);
         QCOMPARE(preview_text(window), page);
         QCOMPARE(window->editing_area()->text(), THREE_LINES + u"한"_s);
+    }
+
+    // Recorded: Qt's copy, the focus to the outline, the click's jump to the heading, which
+    // gives the editing area the focus back, and then the engine's commit into it.
+    void a_heading_chosen_in_the_outline_receives_nothing()
+    {
+        EditorWindow *window = open_active_window(u"# 첫째\n본문\n## 둘째\n끝 "_s);
+        QVERIFY(window);
+        window->findChild<QAction *>(u"outline"_s)->trigger();
+        QListView *list = window->outline_pane()->list();
+        EditingArea *editor = window->editing_area();
+        QTest::keyClick(editor, Qt::Key_End); // the outline follows the refresh
+        QTRY_COMPARE(list->model()->rowCount(), 2);
+
+        compose_han(editor);
+        send_input(editor, {}, u"한"_s);
+        list->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+        QCOMPARE(QApplication::focusWidget(), editor);
+        answer(editor, {u"hide"_s, u"commit"_s, u"hide"_s}, u"한"_s);
+        QCOMPARE(editor->text(), u"# 첫째\n본문\n## 둘째\n끝 한"_s);
+        QCOMPARE(editor->textCursor().blockNumber(), 2);
+        QCOMPARE(editor->textCursor().positionInBlock(), 0);
     }
 
     // The fields of the dialogs: a click on the other field moves the focus there, a click
