@@ -390,6 +390,8 @@ private:
     void write_entity(std::string_view entity, Escaping escaping);
     void write_plain_text(std::string_view text);
     void write_autolinked_text(std::string_view text, bool line_start);
+    static bool begins_html_block(std::string_view html);
+    void open_paragraph(bool raw_html_block);
     void note_raw_anchor(std::string_view html);
     void write_code_text(std::string_view text);
     void trim_line_end();
@@ -417,6 +419,8 @@ private:
     std::string filtered_html;
     // Inside an image only the text of its description is written, into the alt attribute.
     int image_depth = 0;
+    // The paragraph being written: its <p> not yet written, written, or none for raw HTML.
+    enum class Paragraph { None, Pending, Open, RawHtml } paragraph = Paragraph::None;
     // The checkbox of a task-list item not yet written.
     enum class Checkbox { None, Unchecked, Checked } checkbox = Checkbox::None;
     // In a table's cell, "\|" in a code span stands for '|'.
@@ -558,8 +562,7 @@ void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
         open_code_block(*static_cast<const MD_BLOCK_CODE_DETAIL *>(detail));
         break;
     case MD_BLOCK_P:
-        html += "<p>";
-        flush_checkbox();
+        paragraph = Paragraph::Pending;
         at_line_start = true;
         break;
     case MD_BLOCK_TABLE:
@@ -592,6 +595,7 @@ void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
 
 void HtmlRenderer::leave_block(MD_BLOCKTYPE type, const void *detail)
 {
+    open_paragraph(false);
     flush_raw_html();
     flush_checkbox();
     trim_line_end();
@@ -624,7 +628,8 @@ void HtmlRenderer::leave_block(MD_BLOCKTYPE type, const void *detail)
         html += "</code></pre>\n";
         break;
     case MD_BLOCK_P:
-        html += "</p>\n";
+        html += paragraph == Paragraph::RawHtml ? "\n" : "</p>\n";
+        paragraph = Paragraph::None;
         break;
     case MD_BLOCK_TABLE:
         html += "</table>\n";
@@ -656,6 +661,7 @@ void HtmlRenderer::leave_block(MD_BLOCKTYPE type, const void *detail)
 void HtmlRenderer::enter_span(MD_SPANTYPE type, const void *detail)
 {
     flush_raw_html();
+    open_paragraph(false);
     flush_checkbox();
     at_line_start = false;
     if (type == MD_SPAN_A)
@@ -727,6 +733,7 @@ void HtmlRenderer::leave_span(MD_SPANTYPE type, const void *detail)
 void HtmlRenderer::text(MD_TEXTTYPE type, std::string_view text)
 {
     note_text(text.data(), text.size());
+    open_paragraph(type == MD_TEXT_HTML && begins_html_block(text));
     flush_checkbox();
     const bool line_start = std::exchange(at_line_start, false);
     if (type == MD_TEXT_HTML && image_depth == 0) {
@@ -740,7 +747,7 @@ void HtmlRenderer::text(MD_TEXTTYPE type, std::string_view text)
     case MD_TEXT_BR:
     case MD_TEXT_SOFTBR:
         trim_line_end();
-        html += image_depth > 0 ? " " : "<br />\n";
+        html += image_depth > 0 ? " " : paragraph == Paragraph::RawHtml ? "\n" : "<br />\n";
         at_line_start = true;
         break;
     case MD_TEXT_ENTITY:
@@ -912,6 +919,28 @@ void HtmlRenderer::write_plain_text(std::string_view text)
     plain_text_start = html.size();
     append_html_escaped(html, text);
     plain_text_end = html.size();
+}
+
+// md4c 0.4.8 reads a line that begins with <h2> to <h6> and goes on after the tag as a
+// paragraph's, where CommonMark begins an HTML block: such a paragraph is written as one, without
+// <p> and with its line breaks as they are.
+bool HtmlRenderer::begins_html_block(std::string_view html)
+{
+    html.remove_prefix(html.starts_with("</") ? 2 : 1);
+    if (html.size() < 2 || (html[0] != 'h' && html[0] != 'H') || html[1] < '2' || html[1] > '6')
+        return false;
+    const std::string_view rest = html.substr(2);
+    return rest.empty() || rest[0] == ' ' || rest[0] == '\t' || rest[0] == '>' || rest.starts_with("/>");
+}
+
+// A paragraph's <p> waits for its first content, which may show that it is raw HTML.
+void HtmlRenderer::open_paragraph(bool raw_html_block)
+{
+    if (paragraph != Paragraph::Pending)
+        return;
+    paragraph = raw_html_block ? Paragraph::RawHtml : Paragraph::Open;
+    if (!raw_html_block)
+        html += "<p>";
 }
 
 // GitHub's autolinks in a piece of plain text. What precedes it in the text md4c read decides

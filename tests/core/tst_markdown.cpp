@@ -269,6 +269,16 @@ void TestMarkdown::raw_html_data()
     add_conversion_columns();
     QTest::newRow("HTML block is kept") << u"<div class=\"x\">\n*a*\n</div>"_s
                                         << u"<div class=\"x\">\n*a*\n</div>\n"_s;
+    // md4c reads these lines as a paragraph's; CommonMark as an HTML block.
+    QTest::newRow("a line beginning with <h2> to <h6> is no paragraph")
+        << u"글\n\n<h3 align=\"center\">제목</h3>\n\n</h6>\n<h2>둘째\n줄</h2>"_s
+        << u"<p>글</p>\n<h3 align=\"center\">제목</h3>\n</h6>\n<h2>둘째\n줄</h2>\n"_s;
+    QTest::newRow("nor in a quote or a task item")
+        << u"> <h4>인용</h4>\n\n- [ ] <h5>할 일</h5>"_s
+        << u"<blockquote>\n<h4>인용</h4>\n</blockquote>\n<ul>\n<li class=\"task-list-item\"><input type=\"checkbox\" "
+           "class=\"task-list-item-checkbox\" disabled> <h5>할 일</h5></li>\n</ul>\n"_s;
+    QTest::newRow("<h7> and <hr> in text stay in their paragraph")
+        << u"<h7>x</h7> <hr/> y"_s << u"<p><h7>x</h7> <hr/> y</p>\n"_s;
     QTest::newRow("inline HTML is kept") << u"a <span title=\"q\">b</span>"_s
                                          << u"<p>a <span title=\"q\">b</span></p>\n"_s;
     QTest::newRow("comment is kept") << u"<!-- note -->"_s << u"<!-- note -->\n"_s;
