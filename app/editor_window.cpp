@@ -5,9 +5,9 @@
 
 #include "app/app_constants.h"
 #include "app/counts_label.h"
+#include "app/outline_pane.h"
 #include "app/screen_fitting.h"
 #include "documents/document_file.h"
-#include "documents/preferences_file.h"
 #include "documents/regular_file.h"
 #include "editing/composition_guard.h"
 #include "editing/editing_area.h"
@@ -146,9 +146,10 @@ void EditorWindow::_build_body()
     preview->widget()->setAccessibleName(u"미리보기"_s);
     panes->addWidget(right);
     panes->setStretchFactor(2, 1);
-    // Equal halves to begin with: a fresh HTML view asks for no width of its own.
-    panes->setSizes({0, width() / 2, width() / 2});
-    _show_outline(_context.preferences->current().outline);
+    // Equal halves to begin with: a fresh HTML view asks for no width of its own. The outline,
+    // when the writer keeps it shown, takes its width from the editing area.
+    const int outline = outline_shown() ? OutlinePane::FIRST_WIDTH : 0;
+    panes->setSizes({outline, width() / 2 - outline, width() / 2});
 
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(panes, 1);
 }

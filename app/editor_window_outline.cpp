@@ -13,19 +13,13 @@
 #include <QSplitter>
 #include <QTextBlock>
 
-namespace {
-
-constexpr int OUTLINE_WIDTH = 200; // pixels, taken from the editing area when first shown
-
-} // namespace
-
 // Hidden until the writer asks for it, and then in every window opened after.
 void EditorWindow::_build_outline(QSplitter *panes)
 {
     _outline = new OutlinePane(panes);
     panes->insertWidget(0, _outline);
     panes->setStretchFactor(0, 0);
-    _outline->hide();
+    _outline->setVisible(_context.preferences->current().outline);
     connect(_outline, &OutlinePane::heading_chosen, this, &EditorWindow::_go_to_heading);
 }
 
@@ -38,7 +32,7 @@ void EditorWindow::_show_outline(bool shown)
     }
     QList<int> sizes = panes->sizes();
     if (sizes.at(0) == 0) {
-        const int width = std::min(OUTLINE_WIDTH, sizes.at(1) / 2);
+        const int width = std::min(OutlinePane::FIRST_WIDTH, sizes.at(1) / 2);
         sizes[0] = width;
         sizes[1] -= width;
     }

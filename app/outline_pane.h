@@ -22,6 +22,8 @@ class OutlinePane final : public QFrame
     Q_DISABLE_COPY_MOVE(OutlinePane)
 
 public:
+    static constexpr int FIRST_WIDTH = 200; // pixels, taken from the editing area when first shown
+
     explicit OutlinePane(QWidget *parent = nullptr);
 
     // The headings of the latest refresh; the list is rebuilt only when they changed.

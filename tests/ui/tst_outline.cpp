@@ -94,6 +94,9 @@ private Q_SLOTS:
         EditorWindow *second = open_refreshed_window(context);
         QVERIFY(second->outline_pane()->isVisible());
         QVERIFY(second->findChild<QAction *>(u"outline"_s)->isChecked());
+        // Its width comes from the editing area's half; the preview keeps the other half.
+        QVERIFY(qAbs(second->outline_pane()->width() - OutlinePane::FIRST_WIDTH) <= 10);
+        QVERIFY(qAbs(second->preview_pane()->widget()->width() - second->width() / 2) <= 10);
         QVERIFY(load_preferences(context.settings).outline);
         QVERIFY(read_bytes(context.settings.PREFERENCES_FILE).startsWith("{\n  \"outline\": true,"));
 
