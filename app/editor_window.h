@@ -30,6 +30,7 @@ class QMenu;
 class QTimer;
 class SpellingLayer;
 class QWheelEvent;
+class HighlightPass;
 class StyleLayer;
 struct Command;
 struct MenuDefinition;
@@ -147,7 +148,7 @@ private:
     void _setup_tags();
     void _define_styles();      // from the zoom and the theme
     void _define_find_match();  // once the find dialog has defined it
-    void _apply_highlight(const QString &text);
+    void _apply_highlight();
     void _setup_spelling();
 
     // editing/editor_window_formatting.cpp
@@ -232,6 +233,7 @@ private:
     OutlinePane *_outline = nullptr;
     SpellingLayer *_spelling = nullptr;
     QList<HighlightRule> _patterns;
+    HighlightPass *_highlighting = nullptr; // lays _patterns over the text
     QPointer<FindReplaceDialog> _find_win; // null until first opened, and once it is gone
     QList<BodyBlock> _preview_blocks;     // those of the page the preview was last given
     int _preview_lines = 0;               // the lines of its text

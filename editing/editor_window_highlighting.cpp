@@ -6,6 +6,7 @@
 
 #include "editing/editing_area.h"
 #include "editing/editor_theme.h"
+#include "editing/highlight_pass.h"
 #include "editing/spelling_layer.h"
 #include "editing/spelling_service.h"
 #include "editing/style_layer.h"
@@ -49,6 +50,7 @@ void EditorWindow::_setup_tags()
     _styles->define_style(SPELLING_STYLE, spelling_mark_format());
     _define_styles();
     _patterns = highlight_rules();
+    _highlighting = new HighlightPass(editor->document(), _styles, _patterns);
     _setup_spelling();
 }
 
@@ -110,19 +112,7 @@ void EditorWindow::_define_find_match()
     _styles->define_style(FIND_MATCH, mark);
 }
 
-void EditorWindow::_apply_highlight(const QString &text)
+void EditorWindow::_apply_highlight()
 {
-    QList<StyleRanges> styles;
-    styles.reserve(_patterns.size());
-    QList<HighlightRange> matches;
-    for (const HighlightRule &rule : std::as_const(_patterns)) {
-        matches.clear();
-        rule.find_matches(text, matches);
-        StyleRanges ranges{rule.tag, {}};
-        ranges.spans.reserve(matches.size());
-        for (const HighlightRange &match : std::as_const(matches))
-            ranges.spans.append({match.start, match.end});
-        styles.append(std::move(ranges));
-    }
-    _styles->replace_ranges(styles);
+    _highlighting->apply();
 }

@@ -253,7 +253,7 @@ void find_fence(QStringView text, QList<HighlightRange> &out)
     scan(
             text, [](const Window &window) { return window.line_starts() & window.holding<u'`'>(); },
             [&](qsizetype start) {
-                if (!text.sliced(start).startsWith(u"```"))
+                if (!is_fence_line(text.sliced(start)))
                     return start + 1;
                 if (opening < 0) {
                     opening = start;
@@ -418,6 +418,20 @@ const QList<HighlightRule> &highlight_rules()
             {u"link"_s, find_link},
     };
     return rules;
+}
+
+bool ends_list_ranges(QStringView line)
+{
+    const qsizetype first = skip_white_space(line, 0);
+    if (first == line.size())
+        return false;
+    const qsizetype marker_end = list_marker_end(line, first);
+    return marker_end < 0 || skip_white_space(line, marker_end) < line.size();
+}
+
+bool is_fence_line(QStringView line)
+{
+    return line.startsWith(u"```");
 }
 
 QList<HighlightRange> find_highlight_ranges(const QString &text)

@@ -142,6 +142,18 @@ QList<StyleSpan> StyleLayer::ranges(const QString &tag) const
     return list;
 }
 
+std::optional<StyleSpan> StyleLayer::range_across(const QString &tag, qsizetype position) const
+{
+    const auto rank = _rank_of.constFind(tag);
+    if (rank == _rank_of.cend())
+        return std::nullopt;
+    const SpanList &spans = _styles[*rank].spans;
+    const qsizetype index = spans.first_ending_after(position);
+    if (index == spans.size() || spans.at(index).start >= position)
+        return std::nullopt;
+    return spans.at(index);
+}
+
 // The ranges move with the edit; then the edited blocks are painted again, from the one
 // where the edit begins through the one where its added text ends (and the next one when
 // text was removed, which may have joined two blocks).

@@ -11,6 +11,7 @@
 #include <QTextCharFormat>
 #include <QTextLayout>
 
+#include <optional>
 #include <vector>
 
 class QTextBlock;
@@ -54,6 +55,8 @@ public:
     void add_range(const QString &tag, qsizetype start, qsizetype end);
     void clear_style(const QString &tag);
     QList<StyleSpan> ranges(const QString &tag) const;
+    // The range of a style that holds characters on both sides of `position`, if any.
+    std::optional<StyleSpan> range_across(const QString &tag, qsizetype position) const;
     // How many times a block was painted: the measure of the layer's work.
     qsizetype painted_blocks() const { return _painted_blocks; }
 

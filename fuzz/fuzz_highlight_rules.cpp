@@ -48,8 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                         "a line rule covers exactly one line");
             if (IN_LINE_RULES.contains(rule.tag))
                 require(!covered.contains(u'\n'), "an inline range stays on its line");
-            if (rule.tag == u"list"_s)
+            if (rule.tag == u"list"_s) {
                 require(starts_line(text, range.start), "a list range starts a line");
+                // What a pass over some of the lines relies on.
+                for (qsizetype at = covered.indexOf(u'\n'); at >= 0; at = covered.indexOf(u'\n', at + 1)) {
+                    const QStringView before = covered.first(at);
+                    require(!ends_list_ranges(before.sliced(before.lastIndexOf(u'\n') + 1)),
+                            "no list range passes the end of a line that ends list ranges");
+                }
+            }
         }
     }
     require(next == ranges.size(), "the ranges come rule by rule, in the order of the pass");

@@ -21,12 +21,6 @@ QByteArrayView block_html(const HtmlBody &body, qsizetype block)
 
 } // namespace
 
-void UnchangedLines::note_edit(int first, int last, int lines)
-{
-    head = std::min(head, first);
-    tail = std::min(tail, lines - 1 - last);
-}
-
 int line_count(std::string_view text)
 {
     return int(std::count(text.begin(), text.end(), '\n')) + 1;

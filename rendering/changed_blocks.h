@@ -3,25 +3,13 @@
 
 #pragma once
 
+#include "editing/edited_lines.h"
 #include "rendering/html_body.h"
 #include "rendering/html_renderer.h"
 
 #include <functional>
-#include <limits>
 #include <string>
 #include <string_view>
-
-// The lines of a text that stayed as they were since it was last converted: its first `head`
-// lines and its last `tail` lines. The lines between them may have changed, come or gone.
-struct UnchangedLines {
-    static constexpr int ALL = std::numeric_limits<int>::max();
-    int head = ALL;
-    int tail = ALL;
-
-    // Takes in an edit that changed the lines from `first` through `last` of the text as it is
-    // after the edit, a text of `lines` lines.
-    void note_edit(int first, int last, int lines);
-};
 
 // Lines `first` through `last` (counted from 0) of the text as it is now, in UTF-8, each with
 // its line break, the text's last line without one.

@@ -12,10 +12,8 @@
 DocumentConversion::DocumentConversion(QTextDocument *document)
     : QObject(document)
     , _document(document)
+    , _edits(new EditedLines(document))
 {
-    // A document reports its changes only once it has a layout.
-    document->documentLayout();
-    connect(document, &QTextDocument::contentsChange, this, &DocumentConversion::note_change);
 }
 
 std::optional<HtmlBody> DocumentConversion::convert()
@@ -23,24 +21,13 @@ std::optional<HtmlBody> DocumentConversion::convert()
     const MdParseFunction parse = markdown_parse_function();
     if (!parse)
         return std::nullopt;
-    const bool changed = _blocks.convert_changes(parse, _document->blockCount(), _unchanged,
+    const bool changed = _blocks.convert_changes(parse, _document->blockCount(), _edits->take(),
                                                  [this](int first, int last) { return read_lines(first, last); });
     // Debug builds hold every conversion of the changes against a whole one.
     Q_ASSERT(!changed || is_whole_conversion(parse, whole_text(), _blocks.body()));
     if (!changed && !_blocks.convert_whole(parse, whole_text()))
         return std::nullopt;
-    _unchanged = UnchangedLines();
     return _blocks.body();
-}
-
-// The edit lies in the blocks from the one where it begins through the one where its added text
-// ends; a removal that joined blocks leaves the joined block there.
-void DocumentConversion::note_change(int position, int /*removed*/, int added)
-{
-    const int lines = _document->blockCount();
-    const QTextBlock last = _document->findBlock(position + added);
-    _unchanged.note_edit(_document->findBlock(position).blockNumber(), last.isValid() ? last.blockNumber() : lines - 1,
-                         lines);
 }
 
 std::string DocumentConversion::read_lines(int first, int last) const

@@ -28,11 +28,10 @@ public:
     std::optional<HtmlBody> convert();
 
 private:
-    void note_change(int position, int removed, int added);
     std::string read_lines(int first, int last) const;
     std::string whole_text() const;
 
     QTextDocument *_document;
+    EditedLines *_edits;
     ChangedBlocks _blocks;
-    UnchangedLines _unchanged;
 };

@@ -53,7 +53,7 @@ void EditorWindow::_update_preview_now()
     }
     if (body)
         _outline->show_headings(outline_headings(*body));
-    _apply_highlight(editor->text());
+    _apply_highlight();
     if (body || !converting)
         Q_EMIT refreshed(); // else the previous preview stays
 }
