@@ -123,6 +123,12 @@ void TestChangedBlocks::edits_data()
                                                  << u"하나\n\n```\na\n\n\n\nb\n```\n\n셋"_s << true;
     QTest::newRow("a quote's empty last line") << u"하나\n\n> 인용\n>\n\n셋"_s << u"하나\n\n> 인용문\n>\n\n셋"_s
                                                 << true;
+    QTest::newRow("a rule above the edit, which would open front matter at a slice's top")
+        << u"하나\n\n---\n제목: 값\n---\n\n둘\n\n셋"_s << u"하나\n\n---\n제목: 값\n---\n\n둘째\n\n셋"_s << true;
+    QTest::newRow("front matter at the top edited")
+        << u"---\n제목: 값\n---\n\n둘\n\n셋"_s << u"---\n제목: 새 값\n---\n\n둘\n\n셋"_s << true;
+    QTest::newRow("a bare address made a link")
+        << u"하나\n\n둘 www.example\n\n셋"_s << u"하나\n\n둘 www.example.com\n\n셋"_s << true;
     QTest::newRow("raw HTML opened in a block")
         << u"하나\n\n둘\n\n셋"_s << u"하나\n\n<div>\n둘\n\n셋"_s << true;
 }
