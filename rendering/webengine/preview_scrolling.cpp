@@ -126,6 +126,12 @@ void PreviewScrolling::page_settled(const QList<BodyBlock> &blocks)
         place(Placing::WithinALine);
 }
 
+void PreviewScrolling::layout_changed()
+{
+    if (_wanted && !_page_changing)
+        place(Placing::Exactly);
+}
+
 void PreviewScrolling::place(Placing placing)
 {
     if (_placing) {

@@ -36,6 +36,8 @@ public:
     // Around each load or patch of the page: its blocks as they stand once it is done.
     void page_changing();
     void page_settled(const QList<BodyBlock> &blocks);
+    // The page was laid out anew: the place shown goes back to where it was asked to be.
+    void layout_changed();
 
 private:
     enum class Placing { Exactly, WithinALine };

@@ -83,6 +83,10 @@ QString hangul_face()
 
 const QString VIEW_STYLE = u"view-style"_s;
 
+// A bound on the questions about the page's width after the view is shown again; one or two
+// are asked where it was measured.
+constexpr int LAYOUT_QUESTIONS = 100;
+
 // Each top-level block of the page paints as a layer of its own: a patched block then
 // repaints alone, where the engine would otherwise paint every block of the page again (at
 // 1 MB the painting after a patch takes 36 ms instead of 59; at 10 MB the layers' own upkeep
@@ -353,6 +357,31 @@ void WebPreview::set_dark_theme(bool dark)
     page()->runJavaScript(view_style_code(dark), QWebEngineScript::ApplicationWorld);
     // Seen before a page paints, and where it ends.
     page()->setBackgroundColor(dark ? QColor::fromString(preview_dark_colours().page) : QColor(Qt::white));
+}
+
+void WebPreview::showEvent(QShowEvent *event)
+{
+    QWebEngineView::showEvent(event);
+    if (_shown || _pieces)
+        place_once_laid_out(LAYOUT_QUESTIONS);
+}
+
+// Hidden, the view lays the page out without width, and a place shown then ends up far below
+// its block. Shown again, it takes a few turns of the renderer to lay the page out at the
+// view's width: the page is asked for its width until it has it, and the place shown then goes
+// back to where it was asked to be.
+void WebPreview::place_once_laid_out(int tries)
+{
+    page()->runJavaScript(u"window.innerWidth"_s, QWebEngineScript::ApplicationWorld,
+                          [view = QPointer(this), tries](const QVariant &width) {
+                              if (!view)
+                                  return;
+                              if (tries == 0 || std::abs(width.toDouble() * view->zoomFactor() - view->width()) <= 1)
+                                  view->_scrolling->layout_changed();
+                              else
+                                  QMetaObject::invokeMethod(view, [view, tries] { view->place_once_laid_out(tries - 1); },
+                                                            Qt::QueuedConnection);
+                          });
 }
 
 void WebPreview::contextMenuEvent(QContextMenuEvent *event)

@@ -40,6 +40,7 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     enum class Work { None, Loading, Patching };
@@ -54,6 +55,7 @@ private:
     void on_patched(const QVariant &result, const BlockPatch &patch);
     void on_piece_added(const QVariant &result, const BlockPatch &piece);
     void on_renderer_gone();
+    void place_once_laid_out(int tries);
     void on_link_clicked(const QUrl &url);
     void on_url_changed(const QUrl &url);
     bool shows_page_url() const;

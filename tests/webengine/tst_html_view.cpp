@@ -584,6 +584,23 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(qRound(evaluate(view, u"window.devicePixelRatio"_s).toDouble() * 100), 120, 10000);
     }
 
+    // Hidden, the view lays the page out without width; shown again, it stands at the editing
+    // area's place once laid out at its own.
+    void the_preview_shown_again_stands_at_the_editing_areas_place()
+    {
+        QString text;
+        for (int i = 0; i < 300; ++i)
+            text += u"## 절 %1\n\n문단 %1\n\n"_s.arg(i);
+        QWebEngineView *view = show_document(text);
+        QVERIFY(view);
+        auto *window = EditorWindow::instances().last();
+        window->toggle_preview();
+        window->editing_area()->set_top_line(400); // the heading of section 100
+        window->toggle_preview();
+        const QString heading_top = u"document.querySelectorAll('h2')[100].getBoundingClientRect().top"_s;
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(evaluate(view, heading_top).toDouble()) < 2, 10000);
+    }
+
     void the_scroll_position_survives_a_refresh()
     {
         QString text;
