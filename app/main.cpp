@@ -10,6 +10,7 @@
 #include "documents/personal_dictionary.h"
 #include "documents/recovery.h"
 #include "documents/recovery_startup.h"
+#include "editing/editor_theme.h"
 #include "editing/spelling_service.h"
 #include "rendering/html_view_module.h"
 #include "rendering/markdown.h"
@@ -58,6 +59,9 @@ int main(int argc, char *argv[])
     context.dialogs = &dialogs;
     context.settings = settings_paths_in(QDir::homePath());
     context.preferences = std::make_shared<ViewPreferencesStore>(context.settings);
+    // The question about unsaved texts comes before any window: it takes the theme too.
+    if (context.preferences->current().dark_theme)
+        QApplication::setPalette(dark_palette());
     context.html_views = load_html_view_module(&application);
     const std::unique_ptr<RecoverySession> recovery = RecoverySession::start(recovery_folder(context.settings));
     context.recovery = recovery.get();

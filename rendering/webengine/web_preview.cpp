@@ -372,15 +372,16 @@ void WebPreview::showEvent(QShowEvent *event)
 // back to where it was asked to be.
 void WebPreview::place_once_laid_out(int tries)
 {
+    // Answered from the event loop, as the patches are: a page answers as it is destroyed.
+    const auto answer = [this, tries](const QVariant &width) {
+        if (tries == 0 || std::abs(width.toDouble() * zoomFactor() - this->width()) <= 1)
+            _scrolling->layout_changed();
+        else
+            place_once_laid_out(tries - 1);
+    };
     page()->runJavaScript(u"window.innerWidth"_s, QWebEngineScript::ApplicationWorld,
-                          [view = QPointer(this), tries](const QVariant &width) {
-                              if (!view)
-                                  return;
-                              if (tries == 0 || std::abs(width.toDouble() * view->zoomFactor() - view->width()) <= 1)
-                                  view->_scrolling->layout_changed();
-                              else
-                                  QMetaObject::invokeMethod(view, [view, tries] { view->place_once_laid_out(tries - 1); },
-                                                            Qt::QueuedConnection);
+                          [view = QPointer(this), answer](const QVariant &width) {
+                              QMetaObject::invokeMethod(view, std::bind(answer, width), Qt::QueuedConnection);
                           });
 }
 
