@@ -183,6 +183,11 @@ TextEdit insert_table(const EditingState &state)
     return insert_block(state, TABLE_TEMPLATE, BlockEnd::BlankLine);
 }
 
+bool names_no_address(QStringView url)
+{
+    return url == u"https://" || url == u"http://";
+}
+
 TextEdit insert_link(const EditingState &state, QStringView display_text, QStringView url)
 {
     const QStringView text = display_text.isEmpty() ? LINK_DEFAULT_TEXT : display_text;

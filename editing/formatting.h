@@ -90,6 +90,10 @@ TextEdit insert_codeblock(const EditingState &state);
 // Inserts TABLE_TEMPLATE as a block that ends at a blank line.
 TextEdit insert_table(const EditingState &state);
 
+// Whether a link's address is only the start of a web address, as the link dialog offers it
+// ("https://", or "http://"): such a link goes nowhere.
+bool names_no_address(QStringView url);
+
 // Writes [display_text](url) in place of the selection, or at the cursor without one, taking
 // both texts as they stand (LINK_DEFAULT_TEXT and LINK_DEFAULT_URL stand in for empty ones).
 // The cursor ends after the link.

@@ -4,6 +4,7 @@
 #include "editing/link_dialog.h"
 
 #include "editing/dialog_layout.h"
+#include "editing/formatting.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -62,6 +63,11 @@ LinkDialog::LinkDialog(const QString &display_text, QWidget *owner)
     grid->addLayout(padded_cell(_url, 6, 4), 1, 1);
     grid->addLayout(padded_cell(insert, 6, 8, Qt::AlignHCenter), 2, 0);
     grid->addLayout(padded_cell(cancel, 6, 8, Qt::AlignLeft), 2, 1);
+    _message = new QLabel(this);
+    _message->setObjectName(u"message"_s);
+    _message->setContentsMargins(6, 0, 6, 8);
+    _message->hide(); // and then it takes no room
+    grid->addWidget(_message, 3, 0, 1, 2, Qt::AlignHCenter);
     grid->setSizeConstraint(QLayout::SetFixedSize); // not resizable
 
     (display_text.isEmpty() ? _display_text : _url)->setFocus();
@@ -78,6 +84,13 @@ void LinkDialog::setVisible(bool visible)
 
 void LinkDialog::ok()
 {
+    if (names_no_address(_url->text())) {
+        _message->setText(u"링크할 주소를 입력하세요."_s);
+        _message->show();
+        _url->setFocus();
+        _url->deselect();
+        return;
+    }
     Q_EMIT confirmed(_display_text->text(), _url->text());
     accept();
 }

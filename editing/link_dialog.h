@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 
 // Asks for a link's display text and address. Not modal: the user may go on editing while
@@ -20,7 +21,8 @@ public:
     // to the first when it is empty and to the second otherwise.
     explicit LinkDialog(const QString &display_text, QWidget *owner);
 
-    // The insert action: hands both fields over exactly as they stand, then closes.
+    // The insert action: hands both fields over exactly as they stand, then closes; an address
+    // that names nothing (names_no_address) is asked for instead, and the dialog stays.
     void ok();
 
     void setVisible(bool visible) override;
@@ -34,4 +36,5 @@ protected:
 private:
     QLineEdit *_display_text = nullptr;
     QLineEdit *_url = nullptr;
+    QLabel *_message = nullptr; // shown while an address is wanted
 };

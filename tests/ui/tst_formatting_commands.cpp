@@ -321,9 +321,11 @@ private Q_SLOTS:
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
 
-        QStringList labels;
-        for (const QLabel *label : dialog->findChildren<QLabel *>())
-            labels << label->text();
+        QStringList labels; // those shown: the message waits hidden until an address is wanted
+        for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+            if (label->isVisible())
+                labels << label->text();
+        }
         QCOMPARE(labels, (QStringList{u"표시 텍스트:"_s, u"URL:"_s}));
         const QLabel *text_label = dialog->findChildren<QLabel *>().at(0);
         const QLabel *url_label = dialog->findChildren<QLabel *>().at(1);
@@ -396,7 +398,8 @@ private Q_SLOTS:
         const std::optional<QString> as_opened;
         const DialogAction return_in_url = key_on(u"url"_s, Qt::Key_Return);
         QTest::newRow("Return on the selection's own text replaces it")
-            << u"see ^here¦ now"_s << as_opened << as_opened << return_in_url << u"see [here](https://)¦ now"_s;
+            << u"see ^here¦ now"_s << as_opened << std::optional(u"https://example.org"_s) << return_in_url
+            << u"see [here](https://example.org)¦ now"_s;
         QTest::newRow("emptied fields give \"링크\" and \"#\"")
             << u"a^b¦c"_s << std::optional(QString()) << std::optional(QString())
             << key_on(u"display_text"_s, Qt::Key_Return) << u"a[링크](#)¦c"_s;
@@ -409,7 +412,8 @@ private Q_SLOTS:
             << u"x¦"_s << std::optional(u"t"_s) << std::optional(u"u"_s) << key_on(u"cancel"_s, Qt::Key_Return)
             << u"x[t](u)¦"_s;
         QTest::newRow("the button \"삽입\"")
-            << u"x¦"_s << std::optional(u"t"_s) << as_opened << click(u"insert"_s) << u"x[t](https://)¦"_s;
+            << u"x¦"_s << std::optional(u"t"_s) << std::optional(u"https://t.kr"_s) << click(u"insert"_s)
+            << u"x[t](https://t.kr)¦"_s;
     }
 
     // The link is one undo step, closes the dialog, leaves the focus alone and schedules a refresh.
@@ -440,6 +444,40 @@ private Q_SLOTS:
 
         editor->undo();
         QCOMPARE(editor->text(), plain(before));
+    }
+
+    // "https://" as the dialog offers it links nowhere: the dialog stays, says so, and inserts
+    // once an address is given.
+    void an_address_left_as_offered_is_asked_for_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<DialogAction>("confirm");
+        QTest::newRow("Return, untouched") << u"https://"_s << key_on(u"url"_s, Qt::Key_Return);
+        QTest::newRow("the button \"삽입\", untouched") << u"https://"_s << click(u"insert"_s);
+        QTest::newRow("http:// alone") << u"http://"_s << key_on(u"display_text"_s, Qt::Key_Return);
+    }
+
+    void an_address_left_as_offered_is_asked_for()
+    {
+        QFETCH(QString, url);
+        QFETCH(DialogAction, confirm);
+        EditorWindow *window = open_window(u"see ^here¦ now"_s);
+        QPointer<LinkDialog> dialog = open_link_dialog(window);
+        url_field(dialog)->setText(url);
+
+        act(dialog, confirm);
+        run_deferred_deletes();
+        QVERIFY(dialog && dialog->isVisible());
+        auto *message = dialog->findChild<QLabel *>(u"message"_s);
+        QVERIFY(message && message->isVisible());
+        QCOMPARE(message->text(), u"링크할 주소를 입력하세요."_s);
+        QCOMPARE(dialog->focusWidget(), url_field(dialog));
+        QCOMPARE(state_of(window->editing_area()), u"see ^here¦ now"_s);
+        QVERIFY(!window->refresh_pending());
+
+        QTest::keyClicks(url_field(dialog), u"example.org"_s);
+        QTest::keyClick(url_field(dialog), Qt::Key_Return);
+        QCOMPARE(state_of(window->editing_area()), QString(u"see [here]("_s + url + u"example.org)¦ now"_s));
     }
 
     void cancelling_changes_nothing_data()
@@ -476,12 +514,14 @@ private Q_SLOTS:
         QVERIFY(first && second && first != second);
         display_text_field(first)->setText(u"A"_s);
         display_text_field(second)->setText(u"B"_s);
+        url_field(first)->setText(u"https://a.kr"_s);
+        url_field(second)->setText(u"https://b.kr"_s);
 
         editor->moveCursor(QTextCursor::End);
         QTest::keyClick(url_field(second), Qt::Key_Return);
         editor->moveCursor(QTextCursor::Start);
         QTest::keyClick(display_text_field(first), Qt::Key_Return);
-        QCOMPARE(state_of(editor), u"[A](https://)¦one two[B](https://)"_s);
+        QCOMPARE(state_of(editor), u"[A](https://a.kr)¦one two[B](https://b.kr)"_s);
     }
 
     // The user may go on editing while the dialog is open; what counts is the moment of confirmation.
@@ -492,8 +532,9 @@ private Q_SLOTS:
         LinkDialog *dialog = open_link_dialog(window);
         editor->moveCursor(QTextCursor::End);
         QTest::keyClicks(editor, u"!"_s);
+        QTest::keyClicks(url_field(dialog), u"s.kr"_s);
         QTest::keyClick(url_field(dialog), Qt::Key_Return);
-        QCOMPARE(state_of(editor), u"sel rest![sel](https://)¦"_s);
+        QCOMPARE(state_of(editor), u"sel rest![sel](https://s.kr)¦"_s);
     }
 
     void window_shortcuts_do_not_reach_the_dialog()
