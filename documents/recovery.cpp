@@ -183,12 +183,33 @@ void LeftoverEntries::discard(const Leftover &leftover)
     QFile::remove(leftover.file);
 }
 
+QString first_line_of(QStringView text)
+{
+    constexpr qsizetype LONGEST = 40;
+    for (QStringView line : text.split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.size() <= LONGEST)
+            return line.toString();
+        // Never between the two halves of a character beyond the basic plane.
+        const qsizetype cut = line[LONGEST - 1].isHighSurrogate() ? LONGEST - 1 : LONGEST;
+        return line.first(cut) + u"…"_s;
+    }
+    return u"(빈 문서)"_s;
+}
+
 QString recovery_question(const QList<LeftoverEntries::Leftover> &documents)
 {
     QString list;
-    for (const LeftoverEntries::Leftover &document : documents)
-        list += u"- %1 (마지막 변경: %2)\n"_s.arg(document_name(document.entry.path),
-                                               document.entry.changed.toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s));
+    for (const LeftoverEntries::Leftover &document : documents) {
+        list += u"- %1 (마지막 변경: %2)"_s.arg(document_name(document.entry.path),
+                                            document.entry.changed.toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s));
+        // Untitled documents all go by one name: their first lines tell them apart.
+        if (!document.entry.path)
+            list += u" — "_s + first_line_of(document.entry.text);
+        list += u'\n';
+    }
     return u"프로그램이 예기치 않게 종료되어 저장하지 않은 문서가 남아 있습니다:\n\n"_s + list
         + u"\n복구하면 문서마다 창이 열립니다. 버리면 이 내용은 지워집니다."_s;
 }

@@ -85,6 +85,10 @@ private:
     std::vector<std::unique_ptr<QLockFile>> _locks;
 };
 
-// The question offering the leftover documents back: each by its name, or "제목 없음", and
-// the time of its last change in local time.
+// The first line of a text that holds more than white space, trimmed and cut at 40 characters;
+// "(빈 문서)" when there is none.
+QString first_line_of(QStringView text);
+
+// The question offering the leftover documents back: each by its name, or "제목 없음" with its
+// first line, and the time of its last change in local time.
 QString recovery_question(const QList<LeftoverEntries::Leftover> &documents);

@@ -135,9 +135,31 @@ private Q_SLOTS:
 
         const QString question = recovery_question(leftovers.documents());
         QVERIFY(question.contains(u"- 제목 없음 (마지막 변경: "_s
-                                  + CHANGED.addSecs(-3600).toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s) + u')'));
+                                  + CHANGED.addSecs(-3600).toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s)
+                                  + u") — 먼저\n"_s));
         QVERIFY(question.contains(u"- 나중.md (마지막 변경: "_s));
         QVERIFY(question.indexOf(u"제목 없음"_s) < question.indexOf(u"나중.md"_s));
+        QVERIFY(!question.contains(u"— 나중"_s)); // a document with a name goes by it
+    }
+
+    // What tells untitled documents apart in the question.
+    void first_lines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("first_line");
+        QTest::newRow("a heading") << u"# 회의록 초안\n본문"_s << u"# 회의록 초안"_s;
+        QTest::newRow("blank lines and spaces before it") << u"\n  \n  둘째 줄이 처음  \n"_s << u"둘째 줄이 처음"_s;
+        QTest::newRow("a long line cut at 40 characters") << QString(50, u'가') << QString(QString(40, u'가') + u"…"_s);
+        QTest::newRow("never inside a character of two halves")
+            << QString(QString(39, u'a') + u"😀😀"_s) << QString(QString(39, u'a') + u"…"_s);
+        QTest::newRow("nothing but white space") << u" \n\t\n"_s << u"(빈 문서)"_s;
+    }
+
+    void first_lines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, first_line);
+        QCOMPARE(first_line_of(text), first_line);
     }
 };
 
