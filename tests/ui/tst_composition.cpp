@@ -299,12 +299,13 @@ private Q_SLOTS:
         field->setFocus();
         compose_han(field);
         send_input(field, {}, u"한"_s);
+        opened->findChild<QLineEdit *>(u"url"_s)->setText(u"https://a.kr"_s); // an address to link to
         auto *insert = opened->findChild<QPushButton *>(u"insert"_s);
         insert->setFocus(Qt::MouseFocusReason);
         QTest::mouseClick(insert, Qt::LeftButton);
         QVERIFY(!opened->isVisible());
         answer(window->editing_area(), {u"hide"_s, u"commit"_s}, u"한"_s);
-        QCOMPARE(window->editing_area()->text(), THREE_LINES + u"[한](https://)"_s);
+        QCOMPARE(window->editing_area()->text(), THREE_LINES + u"[한](https://a.kr)"_s);
     }
 
     // No key release follows a commit made by a click or a focus change: the commit itself
