@@ -67,9 +67,9 @@ SpellingLayer::SpellingLayer(EditingArea *editor, StyleLayer *styles, SpellingSe
     connect(editor->document(), &QTextDocument::contentsChange, this, &SpellingLayer::on_contents_change);
     connect(editor, &QPlainTextEdit::cursorPositionChanged, this, &SpellingLayer::on_cursor_moved);
     connect(editor, &EditingArea::committed, this, &SpellingLayer::schedule_after_edit);
-    // Scrolled, or resized: other blocks are on screen.
-    connect(editor, &QPlainTextEdit::updateRequest, this, [this](const QRect &area, int dy) {
-        if (dy != 0 || area.height() >= _editor->viewport()->height())
+    // Scrolled (or resized, below): other blocks are on screen.
+    connect(editor, &QPlainTextEdit::updateRequest, this, [this](const QRect &, int dy) {
+        if (dy != 0)
             schedule(0);
     });
     if (service)
@@ -255,6 +255,8 @@ void SpellingLayer::recheck()
 
 bool SpellingLayer::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && watched == _editor->viewport())
+        schedule(0);
     if (event->type() != QEvent::ContextMenu || !_enabled)
         return QObject::eventFilter(watched, event);
     const auto *menu_event = static_cast<QContextMenuEvent *>(event);
