@@ -3,13 +3,25 @@
 
 #include "app/dialogs.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -97,15 +109,53 @@ Dialogs::Answer QtDialogs::ask_yes_no_cancel(QWidget *owner, const QString &titl
 qsizetype QtDialogs::ask_choice(QWidget *owner, const QString &title, const QString &text,
                                const QStringList &buttons, qsizetype safe_choice)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, owner);
-    QList<QAbstractButton *> added;
-    for (const QString &label : buttons)
-        added << box.addButton(label, QMessageBox::AcceptRole);
-    box.setDefaultButton(static_cast<QPushButton *>(added.at(safe_choice)));
-    box.setEscapeButton(added.at(safe_choice));
+    // A message box grows with its text: one naming a hundred documents would stand taller
+    // than the screen, its buttons out of reach. The text scrolls here instead.
+    QDialog box(owner);
+    box.setWindowTitle(title);
+    auto *icon = new QLabel(&box);
+    const int icon_size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    icon->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, &box).pixmap(icon_size));
+    icon->setAlignment(Qt::AlignTop);
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *scrolled = new QScrollArea(&box);
+    scrolled->setObjectName(u"question"_s);
+    scrolled->setFrameShape(QFrame::NoFrame);
+    scrolled->setWidgetResizable(true);
+    scrolled->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrolled->setWidget(label);
+    const QRect screen = (owner ? owner->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const int text_width = std::min(label->sizeHint().width(), screen.width() / 2);
+    scrolled->setMinimumSize(text_width + scrolled->verticalScrollBar()->sizeHint().width(),
+                             std::min(label->heightForWidth(text_width), screen.height() / 2));
+
+    // Escape, or closing the box, gives the choice that loses nothing.
+    qsizetype chosen = safe_choice;
+    auto *choices = new QDialogButtonBox(&box);
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        QPushButton *button = choices->addButton(buttons.at(i), QDialogButtonBox::AcceptRole);
+        QObject::connect(button, &QPushButton::clicked, &box, [&box, &chosen, i] {
+            chosen = i;
+            box.accept();
+        });
+        if (i == safe_choice) {
+            button->setDefault(true);
+            button->setFocus();
+        }
+    }
+
+    auto *text_row = new QHBoxLayout;
+    text_row->addWidget(icon);
+    text_row->addWidget(scrolled, 1);
+    auto *layout = new QVBoxLayout(&box);
+    layout->addLayout(text_row, 1);
+    layout->addWidget(choices);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     box.exec();
-    const qsizetype chosen = added.indexOf(box.clickedButton());
-    return chosen < 0 ? safe_choice : chosen;
+    return chosen;
 }
 
 std::optional<QString> QtDialogs::open_file_name(QWidget *owner, const QList<FileFilter> &filters)

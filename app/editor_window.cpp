@@ -199,7 +199,7 @@ void EditorWindow::_clear_modified()
 
 void EditorWindow::_refresh_title()
 {
-    setWindowTitle((is_modified ? u"*"_s : QString()) + document_name(current_file) + u" - "_s + APP_TITLE);
+    setWindowTitle((is_modified ? u"*"_s : QString()) + shown_in_one_line(document_name(current_file)) + u" - "_s + APP_TITLE);
 }
 
 void EditorWindow::_set_status(const QString &text)

@@ -81,6 +81,9 @@ public:
     // changed, under its path. False when its own recovery entry could not be written.
     bool restore(const RecoveryEntry &entry);
 
+    // Says something about the program itself in the status line, until the next status text.
+    void show_notice(const QString &text) { _set_status(text); }
+
     // State as the user sees it.
     const std::optional<QString> &document_path() const { return current_file; }
     bool modified() const { return is_modified; }

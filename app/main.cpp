@@ -63,7 +63,9 @@ int main(int argc, char *argv[])
     if (context.preferences->current().dark_theme)
         QApplication::setPalette(dark_palette());
     context.html_views = load_html_view_module(&application);
-    const std::unique_ptr<RecoverySession> recovery = RecoverySession::start(recovery_folder(context.settings));
+    QString recovery_failure;
+    const std::unique_ptr<RecoverySession> recovery =
+        RecoverySession::start(recovery_folder(context.settings), &recovery_failure);
     context.recovery = recovery.get();
     FileWatcher file_watcher;
     context.file_watcher = &file_watcher;
@@ -72,7 +74,8 @@ int main(int argc, char *argv[])
     spelling.accept_words({APP_TITLE});
     context.spelling = &spelling;
 
-    open_first_windows(context, argc > 1 ? std::optional(QFile::decodeName(argv[1])) : std::nullopt);
+    open_first_windows(context, argc > 1 ? std::optional(QFile::decodeName(argv[1])) : std::nullopt,
+                       recovery ? QString() : recovery_failure);
     const int status = QApplication::exec();
     // Closed windows are deleted later; let that happen before the application goes.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -182,6 +182,41 @@ QString save_as_proposal(const std::optional<QString> &current_file, const std::
     return QDir(folder).filePath(document_name(std::nullopt) + u".md"_s);
 }
 
+namespace {
+
+// The embeddings, overrides and isolates, and the marks that set the direction of the
+// characters around them.
+bool sets_direction(QChar c)
+{
+    switch (c.direction()) {
+    case QChar::DirLRE:
+    case QChar::DirRLE:
+    case QChar::DirLRO:
+    case QChar::DirRLO:
+    case QChar::DirPDF:
+    case QChar::DirLRI:
+    case QChar::DirRLI:
+    case QChar::DirFSI:
+    case QChar::DirPDI:
+        return true;
+    default:
+        return c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C);
+    }
+}
+
+} // namespace
+
+QString shown_in_one_line(QString text)
+{
+    for (QChar &c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph || sets_direction(c))
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 QString document_name(const std::optional<QString> &path)
 {
     return path ? last_path_component(*path).toString() : u"제목 없음"_s;

@@ -34,6 +34,12 @@ QString save_as_proposal(const std::optional<QString> &current_file, const std::
 // for an untitled document.
 QString document_name(const std::optional<QString> &path);
 
+// The text as one line that reads in its own order: control characters, line and paragraph
+// separators, and the characters that change the direction of the text after them (which
+// would show a name reversed, or what follows it) each shown as U+FFFD. For names in titles,
+// menus and questions; the name itself is kept as it is.
+QString shown_in_one_line(QString text);
+
 // The text of a document file: the bytes as strict UTF-8, or as strict CP949 when they are
 // not UTF-8, with CR LF and lone CR turned into LF. A UTF-8 byte-order mark stays in the text
 // as U+FEFF. Gives nothing, and the reason in `error`, when the bytes are neither.

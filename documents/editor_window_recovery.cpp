@@ -91,6 +91,6 @@ bool EditorWindow::restore(const RecoveryEntry &entry)
     _know_document_file(entry.version);
     _mark_unsaved();
     _on_text_change();
-    _set_status(u"복구됨: "_s + document_name(current_file));
+    _set_status(u"복구됨: "_s + shown_in_one_line(document_name(current_file)));
     return _write_recovery();
 }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "documents/document_file.h"
 #include "documents/file_watcher.h"
 #include "documents/settings_paths.h"
 
@@ -34,6 +35,17 @@ QByteArray encode_recovery_entry(const RecoveryEntry &entry);
 // Nothing when the bytes are not an entry of this format.
 std::optional<RecoveryEntry> decode_recovery_entry(const QByteArray &bytes);
 
+// The most an entry's file is read of: a document of the largest size that opens, and its header.
+inline constexpr qint64 MAX_RECOVERY_HEADER_BYTES = 64 * 1024;
+inline constexpr qint64 MAX_RECOVERY_ENTRY_BYTES = MAX_DOCUMENT_BYTES + MAX_RECOVERY_HEADER_BYTES;
+
+// The entry in a file, or only its path, version and time with the beginning of its text (as
+// much as the file's first MAX_RECOVERY_HEADER_BYTES hold; the rest is never read).
+// Only a regular file of at most MAX_RECOVERY_ENTRY_BYTES is read: a symbolic link is not
+// followed, and a FIFO is not waited on.
+std::optional<RecoveryEntry> read_recovery_entry(const QString &file);
+std::optional<RecoveryEntry> read_recovery_header(const QString &file);
+
 // Writes the entry, readable by the user alone, replacing the file only once it is whole.
 // Gives the platform's description of a failure, or nothing on success.
 std::optional<QString> write_recovery_entry(const QString &file, const RecoveryEntry &entry);
@@ -45,8 +57,9 @@ class RecoverySession final
 {
 public:
     // Makes the folder (the user's alone) and takes a lock of its own; nothing when either
-    // fails, and then the program runs without recovery.
-    static std::unique_ptr<RecoverySession> start(const QString &folder);
+    // fails, and then the program runs without recovery: `failure` then says why. A folder
+    // that is a symbolic link or another user's is refused and left as it is.
+    static std::unique_ptr<RecoverySession> start(const QString &folder, QString *failure = nullptr);
 
     const QString &folder() const { return _folder; }
     // A file for one window's entry that no other window of any program uses.
@@ -69,14 +82,19 @@ class LeftoverEntries final
 public:
     struct Leftover {
         QString file;
-        RecoveryEntry entry;
+        RecoveryEntry entry; // with the beginning of its text only: read() reads it whole
     };
 
-    // Skips the folder's entries whose program still runs, and files that are not entries.
+    // Skips the folder's entries whose program still runs, and files that are not entries:
+    // those are left alone, unless the program has ended and they are older than
+    // UNREADABLE_ENTRY_DAYS, when they are removed.
     static LeftoverEntries claim(const QString &folder);
+    static constexpr int UNREADABLE_ENTRY_DAYS = 30;
 
     // Oldest change first.
     const QList<Leftover> &documents() const { return _documents; }
+    // The whole entry, text included; nothing when its file no longer reads as one.
+    static std::optional<RecoveryEntry> read(const Leftover &leftover);
     // Removes the entry's file.
     static void discard(const Leftover &leftover);
 

@@ -86,24 +86,23 @@ bool holds_undecodable_name(const QString &folder, const QString &name)
     ::closedir(entries);
     return found;
 }
-#endif
 
-} // namespace
-
-#ifdef Q_OS_UNIX
-
-FileBytes read_regular_file(const QString &path, qint64 max_bytes)
+// Reads at most `head_bytes` of a regular file of at most `max_bytes`.
+FileBytes read_regular(const QString &path, qint64 head_bytes, qint64 max_bytes, Links links)
 {
     const QByteArray native = QFile::encodeName(path);
     // Looked at before opening: opening a device can have effects of its own. The look and
     // the open are two steps, so the open does not wait for a FIFO's writer, and what was
     // opened is looked at again.
     struct stat status {};
-    if (::stat(native.constData(), &status) != 0)
+    const int looked = links == Links::Follow ? ::stat(native.constData(), &status)
+                                              : ::lstat(native.constData(), &status);
+    if (looked != 0)
         return {std::nullopt, qt_error_string(errno)};
     if (!S_ISREG(status.st_mode))
         return {std::nullopt, not_regular(status.st_mode)};
-    const Descriptor file(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const int no_follow = links == Links::Refuse ? O_NOFOLLOW : 0;
+    const Descriptor file(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | no_follow));
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0)
         return {std::nullopt, qt_error_string(errno)};
     if (!S_ISREG(status.st_mode))
@@ -113,11 +112,12 @@ FileBytes read_regular_file(const QString &path, qint64 max_bytes)
 
     // The size is a hint: a file that grows while it is read, or one that tells no size (as
     // those of /proc), is read on up to one byte past the limit.
-    QByteArray bytes(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+    const qint64 readable = head_bytes < max_bytes ? head_bytes : max_bytes + 1;
+    QByteArray bytes(qsizetype(std::min<qint64>(status.st_size + 1, readable)), Qt::Uninitialized);
     qsizetype filled = 0;
-    for (;;) {
+    while (filled < readable) {
         if (filled == bytes.size())
-            bytes.resize(qsizetype(std::min<qint64>(2 * bytes.size() + 4096, max_bytes + 1)));
+            bytes.resize(qsizetype(std::min<qint64>(2 * bytes.size() + 4096, readable)));
         const ssize_t count = ::read(file.get(), bytes.data() + filled, size_t(bytes.size() - filled));
         if (count < 0 && errno == EINTR)
             continue;
@@ -126,11 +126,62 @@ FileBytes read_regular_file(const QString &path, qint64 max_bytes)
         if (count == 0)
             break;
         filled += count;
-        if (filled > max_bytes)
-            return {std::nullopt, too_large(filled, max_bytes)};
     }
+    if (filled > max_bytes)
+        return {std::nullopt, too_large(filled, max_bytes)};
     bytes.truncate(filled);
     return {std::move(bytes), QString()};
+}
+#endif
+
+} // namespace
+
+#ifdef Q_OS_UNIX
+
+FileBytes read_regular_file(const QString &path, qint64 max_bytes, Links links)
+{
+    return read_regular(path, max_bytes, max_bytes, links);
+}
+
+FileBytes read_file_head(const QString &path, qint64 head_bytes, qint64 max_bytes, Links links)
+{
+    return read_regular(path, head_bytes, max_bytes, links);
+}
+
+std::optional<EntryStatus> entry_status(const QString &path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return EntryStatus{S_ISREG(status.st_mode), qint64(status.st_size),
+                       QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec, Qt::UTC)};
+}
+
+std::optional<QString> make_private_folder(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat looked {};
+    if (::lstat(native.constData(), &looked) == 0) {
+        if (S_ISLNK(looked.st_mode))
+            return u"심볼릭 링크입니다"_s;
+        if (!S_ISDIR(looked.st_mode))
+            return u"폴더가 아닙니다"_s;
+    } else if (!QDir().mkpath(path)) {
+        return qt_error_string(errno);
+    }
+    // Looked at again through the descriptor: a link put in the folder's place since is not
+    // followed, and what is looked at is what is changed.
+    const Descriptor folder(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.get() < 0)
+        return errno == ELOOP || errno == ENOTDIR ? u"폴더가 아닙니다"_s : qt_error_string(errno);
+    struct stat status {};
+    if (::fstat(folder.get(), &status) != 0)
+        return qt_error_string(errno);
+    if (status.st_uid != ::geteuid())
+        return u"다른 사용자의 폴더입니다"_s;
+    if ((status.st_mode & 07777) != S_IRWXU && ::fchmod(folder.get(), S_IRWXU) != 0)
+        return qt_error_string(errno);
+    return std::nullopt;
 }
 
 ReplaceCheck check_replaceable(const QString &path)
@@ -164,9 +215,11 @@ bool keep_ownership(int handle, const FileOwnership &ownership)
 
 #else
 // Elsewhere only regular files and folders have names a dialog can give.
-FileBytes read_regular_file(const QString &path, qint64 max_bytes)
+FileBytes read_file_head(const QString &path, qint64 head_bytes, qint64 max_bytes, Links links)
 {
     const QFileInfo info(path);
+    if (links == Links::Refuse && info.isSymLink())
+        return {std::nullopt, u"심볼릭 링크입니다"_s};
     if (info.exists() && !info.isFile())
         return {std::nullopt, u"일반 파일이 아니라 폴더입니다"_s};
     QFile file(path);
@@ -174,12 +227,36 @@ FileBytes read_regular_file(const QString &path, qint64 max_bytes)
         return {std::nullopt, file.errorString()};
     if (file.size() > max_bytes)
         return {std::nullopt, too_large(file.size(), max_bytes)};
-    QByteArray bytes = file.read(max_bytes + 1);
+    QByteArray bytes = file.read(head_bytes < max_bytes ? head_bytes : max_bytes + 1);
     if (file.error() != QFileDevice::NoError)
         return {std::nullopt, file.errorString()};
     if (bytes.size() > max_bytes)
         return {std::nullopt, too_large(bytes.size(), max_bytes)};
     return {std::move(bytes), QString()};
+}
+
+FileBytes read_regular_file(const QString &path, qint64 max_bytes, Links links)
+{
+    return read_file_head(path, max_bytes, max_bytes, links);
+}
+
+std::optional<EntryStatus> entry_status(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return std::nullopt;
+    return EntryStatus{info.isFile() && !info.isSymLink(), info.size(), info.lastModified().toUTC()};
+}
+
+std::optional<QString> make_private_folder(const QString &path)
+{
+    if (QFileInfo(path).isSymLink())
+        return u"심볼릭 링크입니다"_s;
+    if (!QDir().mkpath(path))
+        return u"폴더를 만들 수 없습니다"_s;
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return u"폴더의 권한을 바꿀 수 없습니다"_s;
+    return std::nullopt;
 }
 
 ReplaceCheck check_replaceable(const QString &path)

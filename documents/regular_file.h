@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -13,10 +14,31 @@ struct FileBytes {
     QString error; // the platform's description, or one of ours in Korean
 };
 
-// The whole content of a regular file, links followed, of at most `max_bytes`. Anything else
-// (a folder, a FIFO, a device, a socket) is refused without being read, a FIFO without
-// waiting for a writer; a larger file is refused with its size and the limit.
-FileBytes read_regular_file(const QString &path, qint64 max_bytes);
+// Whether a symbolic link at the path itself is followed to its target or refused.
+enum class Links { Follow, Refuse };
+
+// The whole content of a regular file of at most `max_bytes`. Anything else (a folder, a FIFO,
+// a device, a socket) is refused without being read, a FIFO without waiting for a writer; a
+// larger file is refused with its size and the limit.
+FileBytes read_regular_file(const QString &path, qint64 max_bytes, Links links = Links::Follow);
+
+// The first `head_bytes` (or fewer) of what read_regular_file would read: a file is refused
+// on the same terms, and what lies after its head is never read.
+FileBytes read_file_head(const QString &path, qint64 head_bytes, qint64 max_bytes, Links links);
+
+// What a folder's entry itself is: a symbolic link is not followed.
+struct EntryStatus {
+    bool regular_file = false;
+    qint64 size = 0;
+    QDateTime modified;
+};
+// Nothing when the folder has no such entry or it cannot be looked at.
+std::optional<EntryStatus> entry_status(const QString &path);
+
+// Makes the folder (with its parents) when it is missing and keeps it to the user alone
+// (mode 0700). Refused, and left as it is, when the path is a symbolic link, not a folder, or
+// another user's folder. Gives the reason for a refusal or failure, or nothing.
+std::optional<QString> make_private_folder(const QString &path);
 
 // Who a replaced file belongs to and who may use it, to be given to its replacement.
 struct FileOwnership {

@@ -83,19 +83,6 @@ QString shortened(const QString &text)
             start_of_last_code_points(text, MAX_SHOWN_PATH - ELLIPSIS.size()));
 }
 
-// A menu entry shows one line: a tab would open a column, a line break a second line.
-// Control characters and line separators show as the replacement character instead.
-QString visible(QString text)
-{
-    for (QChar &c : text) {
-        const QChar::Category category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph)
-            c = QChar::ReplacementCharacter;
-    }
-    return text;
-}
-
 } // namespace
 
 SettingsPaths settings_paths_in(const QString &home)
@@ -206,6 +193,6 @@ QString absolute_document_path(const QString &path)
 
 QString recent_entry_label(int number, const QString &path)
 {
-    return QString::number(number) % u". " % shortened(visible(QFileInfo(path).fileName())) % u"   ["
-        % shortened(visible(path)) % u']';
+    return QString::number(number) % u". " % shortened(shown_in_one_line(QFileInfo(path).fileName())) % u"   ["
+        % shortened(shown_in_one_line(path)) % u']';
 }

@@ -65,5 +65,5 @@ QStringList with_recent_path(QStringList list, const QString &absolute_path);
 QString absolute_document_path(const QString &path);
 
 // "N. name   [path]", name and path each shortened to "..." and its last 57 characters
-// beyond 60, control characters and line separators shown as U+FFFD.
+// beyond 60, shown in one line (shown_in_one_line).
 QString recent_entry_label(int number, const QString &path);

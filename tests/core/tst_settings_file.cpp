@@ -381,6 +381,11 @@ void TestSettingsFile::entry_label_data()
         << 7 << u"/a\tb/c\nd\re\u2028.md"_s << u"7. c\uFFFDd\uFFFDe\uFFFD.md   [/a\uFFFDb/c\uFFFDd\uFFFDe\uFFFD.md]"_s;
     QTest::newRow("other control characters shown as replacement characters")
         << 8 << u"/x\u0001\u007F\u0085.md"_s << u"8. x\uFFFD\uFFFD\uFFFD.md   [/x\uFFFD\uFFFD\uFFFD.md]"_s;
+    QTest::newRow("direction overrides, isolates and marks shown as replacement characters")
+        << 8 << u"/x\u202Egpj.md\u2066\u2069\u200F\u061C"_s
+        << u"8. x\uFFFDgpj.md\uFFFD\uFFFD\uFFFD\uFFFD   [/x\uFFFDgpj.md\uFFFD\uFFFD\uFFFD\uFFFD]"_s;
+    QTest::newRow("Arabic and Hebrew letters kept") << 8 << u"/\u05D0\u0627.md"_s
+                                                    << u"8. \u05D0\u0627.md   [/\u05D0\u0627.md]"_s;
     const QString long_name = QString(58, u'n') + u".md"_s;
     QTest::newRow("name of 61 characters shortened to the last 57")
         << 9 << u"/"_s + long_name

@@ -86,6 +86,25 @@ private Q_SLOTS:
         QCOMPARE(window->windowTitle(), u"*제목 없음 - Tolvane"_s);
     }
 
+    void a_title_reads_in_its_own_order_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("right-to-left override") << u"문서\u202Edm.exe"_s << u"문서\uFFFDdm.exe - Tolvane"_s;
+        QTest::newRow("line break and isolate") << u"첫 줄\n둘째 줄\u2067.md"_s
+                                                << u"첫 줄\uFFFD둘째 줄\uFFFD.md - Tolvane"_s;
+    }
+
+    void a_title_reads_in_its_own_order()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QVERIFY(write_bytes(path(name), "글"));
+        auto *window = new EditorWindow(context, path(name));
+        QCOMPARE(window->document_path(), std::optional(path(name)));
+        QCOMPARE(window->windowTitle(), title);
+    }
+
     // The notification comes from the event loop after the change, never during it.
     void change_is_noticed_after_the_handler_returns()
     {

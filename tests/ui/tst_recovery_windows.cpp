@@ -61,6 +61,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // The restoration is over once the ended program's lock is let go.
+        QTRY_VERIFY(!QFileInfo::exists(QDir(recovery()).filePath(u"1-ended.lock"_s)));
         WindowTest::cleanup();
         for (const QString &file : entries())
             QFile::remove(file);
@@ -146,9 +148,9 @@ private Q_SLOTS:
         QVERIFY(dialogs.shown.first().text.contains(u"- 복구할 문서.md (마지막 변경: "_s));
         QVERIFY(dialogs.shown.first().text.contains(u"- 제목 없음 (마지막 변경: "_s));
         QCOMPARE(dialogs.buttons_asked.first(), (QStringList{u"복구"_s, u"버리기"_s}));
-        // No welcome window beside them.
+        // One after another, and no welcome window beside them.
+        QTRY_COMPARE(EditorWindow::instances().size(), 2);
         const QList<EditorWindow *> windows = EditorWindow::instances();
-        QCOMPARE(windows.size(), 2);
         QCOMPARE(windows[0]->document_path(), std::optional(document));
         QCOMPARE(windows[0]->editing_area()->text(), u"고친 글\n"_s);
         QCOMPARE(windows[0]->windowTitle(), u"*복구할 문서.md - Tolvane"_s);
@@ -192,13 +194,61 @@ private Q_SLOTS:
         QVERIFY(write_bytes(document, "그 뒤에 다른 프로그램이 쓴 글\n"));
         dialogs.choices.enqueue(0);
         open_first_windows(context, document);
-        // The command line's document opens beside the restored one.
-        QCOMPARE(EditorWindow::instances().size(), 2);
+        // The command line's document opens beside the restored one, after it.
+        QTRY_COMPARE(EditorWindow::instances().size(), 2);
+        QCOMPARE(EditorWindow::instances().last()->document_path(), std::optional(document));
         EditorWindow *restored = EditorWindow::instances().first();
         QVERIFY(!restored->save_file()); // the question is answered by its safe choice
         QCOMPARE(dialogs.shown.size(), 2);
         QVERIFY(dialogs.shown.last().text.contains(u"다른 프로그램에서 바뀌었습니다"_s));
         QCOMPARE(read_bytes(document), "그 뒤에 다른 프로그램이 쓴 글\n");
+    }
+
+    void many_leftovers_open_one_after_another()
+    {
+        constexpr int COUNT = 12;
+        const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        for (int i = 0; i < COUNT; ++i)
+            leave_entry(u"1-ended-%1.recovery"_s.arg(i + 1),
+                        {std::nullopt, std::nullopt, start.addSecs(i), u"남은 글 %1\n"_s.arg(i + 1)});
+        dialogs.choices.enqueue(0);
+        open_first_windows(context, std::nullopt);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(EditorWindow::instances().size(), 1);
+        QTRY_COMPARE(EditorWindow::instances().size(), COUNT);
+        for (int i = 0; i < COUNT; ++i) {
+            QCOMPARE(EditorWindow::instances().at(i)->editing_area()->text(), u"남은 글 %1\n"_s.arg(i + 1));
+            // Each window came after the one before had shown its first page.
+            QVERIFY(!EditorWindow::instances().at(i)->refresh_pending() || i == COUNT - 1);
+        }
+        QTRY_COMPARE(QDir(recovery()).entryList({u"1-ended*"_s}, QDir::Files), QStringList());
+        QCOMPARE(entry_texts().size(), COUNT);
+    }
+
+    void a_leftover_that_changed_since_it_was_offered_is_left_alone()
+    {
+        leave_entry(u"1-ended-1.recovery"_s, {std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc(), u"글"_s});
+        leave_entry(u"1-ended-2.recovery"_s, {std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc(), u"둘째"_s});
+        // Answering the question, another hand spoils the second entry.
+        dialogs.while_asking = [this] {
+            QVERIFY(write_bytes(QDir(recovery()).filePath(u"1-ended-2.recovery"_s), "no longer an entry"));
+        };
+        dialogs.choices.enqueue(0);
+        open_first_windows(context, std::nullopt);
+        QTRY_VERIFY(!QFileInfo::exists(QDir(recovery()).filePath(u"1-ended-1.recovery"_s)));
+        QCOMPARE(EditorWindow::instances().size(), 1);
+        QCOMPARE(EditorWindow::instances().first()->editing_area()->text(), u"글"_s);
+        QCOMPARE(read_bytes(QDir(recovery()).filePath(u"1-ended-2.recovery"_s)), "no longer an entry");
+    }
+
+    void a_refused_recovery_folder_is_told_once()
+    {
+        open_first_windows(context, std::nullopt, u"심볼릭 링크입니다"_s);
+        QCOMPARE(EditorWindow::instances().size(), 1);
+        QCOMPARE(EditorWindow::instances().first()->status_text(),
+                 u"저장하지 않은 변경을 따로 보관하지 못합니다. 복구 폴더 "_s + recovery() + u": 심볼릭 링크입니다"_s);
+        EditorWindow::instances().first()->new_window();
+        QCOMPARE(EditorWindow::instances().last()->status_text(), u"준비"_s);
     }
 };
 
