@@ -3,8 +3,12 @@
 
 #include "rendering/document_images.h"
 
+#include "documents/regular_file.h"
+
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -87,6 +91,20 @@ std::optional<QString> image_file_within(const QString &bounds, const QString &p
     if (!file.isFile() || !is_inside(file.canonicalFilePath(), bounds))
         return std::nullopt;
     return path;
+}
+
+std::optional<DocumentImage> read_document_image(const QString &bounds, const QString &path)
+{
+    const std::optional<QString> file = image_file_within(bounds, path);
+    if (!file)
+        return std::nullopt;
+    FileBytes read = read_regular_file(*file, MAX_IMAGE_BYTES);
+    if (!read.bytes)
+        return std::nullopt;
+    QByteArray type = image_type_of(QByteArrayView(*read.bytes).first(std::min(read.bytes->size(), IMAGE_HEAD_SIZE)));
+    if (type.isEmpty())
+        return std::nullopt;
+    return DocumentImage{*file, std::move(type), *std::move(read.bytes)};
 }
 
 QString page_url_path(const QString &view_id, const QString &document_folder)

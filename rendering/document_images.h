@@ -26,6 +26,22 @@ QString image_bounds(const QString &document_folder, const QString &home);
 // `bounds` (as image_bounds gives it). Whether it is an image is for image_type_of to tell.
 std::optional<QString> image_file_within(const QString &bounds, const QString &path);
 
+// The largest image file that is shown: far above any photograph, far below what would hold
+// the program up while it is read.
+inline constexpr qint64 MAX_IMAGE_BYTES = qint64(64) * 1024 * 1024;
+
+struct DocumentImage {
+    QString file;
+    QByteArray type; // as image_type_of gives it
+    QByteArray bytes;
+};
+
+// The image at `path` (as image_file_within finds it in `bounds`), read whole at once: nothing
+// when the path names no regular file of at most MAX_IMAGE_BYTES, or one that is not an image
+// by its content. What is read is what was opened, looked at again on the open file, so a
+// FIFO or device renamed over the image is refused, never waited on.
+std::optional<DocumentImage> read_document_image(const QString &bounds, const QString &path);
+
 // The path of a view's page URLs: the view's id, then the absolute path of the document's
 // folder ("/view-1f/home/kim/notes/"), so that the browser resolves the page's relative paths,
 // "../" among them, as the file system does; the id alone for an untitled document.

@@ -8,7 +8,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
@@ -162,25 +161,23 @@ void PreviewScheme::requestStarted(QWebEngineUrlRequestJob *job)
     job->reply("text/html;charset=utf-8", body);
 }
 
-// Only regular files that are images by their content, whatever their names say.
+// Only regular files that are images by their content, whatever their names say; read at
+// once, so that the view's thread never waits on what another program put in their place.
 void PreviewScheme::reply_with_image(QWebEngineUrlRequestJob *job, View &view, const QString &path)
 {
-    const std::optional<QString> file_path = image_file_within(view.image_bounds, path);
-    auto *file = file_path ? new QFile(*file_path, job) : nullptr;
-    if (!file || !file->open(QIODevice::ReadOnly)) {
+    std::optional<DocumentImage> image = read_document_image(view.image_bounds, path);
+    if (!image) {
         // Asked for again at the next refresh once it is there.
         if (!path.isEmpty() && !QFileInfo::exists(path))
             view.missing_images.insert(path);
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    const QByteArray type = image_type_of(file->peek(IMAGE_HEAD_SIZE));
-    if (type.isEmpty()) {
-        job->fail(QWebEngineUrlRequestJob::RequestDenied);
-        return;
-    }
-    view.images.insert(*file_path, QFileInfo(*file_path).lastModified());
-    job->reply(type, file);
+    view.images.insert(image->file, QFileInfo(image->file).lastModified());
+    auto *body = new QBuffer(job);
+    body->setData(std::move(image->bytes));
+    body->open(QIODevice::ReadOnly);
+    job->reply(image->type, body);
 }
 
 bool PreviewScheme::images_changed(const QString &view_id) const

@@ -3,6 +3,8 @@
 
 #include "rendering/document_images.h"
 
+#include "fifo_support.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -128,6 +130,28 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QCOMPARE(page_url_path(u"view-1"_s, folder), folder.isEmpty() ? u"/view-1/"_s : u"/view-1"_s + folder + u'/');
         QCOMPARE(file_of_url_path(u"view-1"_s, folder, url_path).value_or(QString()), file);
+    }
+
+    void an_image_is_read_whole_or_not_at_all()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QByteArray png = encoded_image("PNG");
+        QVERIFY(write_file(folder.filePath(u"a.png"_s), png));
+        QVERIFY(write_file(folder.filePath(u"text.png"_s), "not an image"));
+        QFile large(folder.filePath(u"large.png"_s));
+        QVERIFY(large.open(QIODevice::WriteOnly) && large.write(png) == png.size() && large.resize(MAX_IMAGE_BYTES + 1));
+        large.close();
+        const FifoWithWriter fifo(folder.filePath(u"fifo.png"_s), png);
+        QVERIFY(fifo.made());
+
+        const std::optional<DocumentImage> image = read_document_image(folder.path(), folder.filePath(u"a.png"_s));
+        QVERIFY(image);
+        QCOMPARE(image->file, folder.filePath(u"a.png"_s));
+        QCOMPARE(image->type, "image/png");
+        QCOMPARE(image->bytes, png);
+        for (const QString &name : {u"text.png"_s, u"large.png"_s, u"fifo.png"_s, u"missing.png"_s})
+            QVERIFY2(!read_document_image(folder.path(), folder.filePath(name)), qPrintable(name));
     }
 };
 
