@@ -4,6 +4,7 @@
 #pragma once
 
 #include "documents/preferences_file.h"
+#include "documents/settings_file.h"
 #include "documents/settings_paths.h"
 #include "rendering/preview_pane.h"
 
@@ -26,6 +27,9 @@ struct AppContext {
     // The view choices that each new window starts from; a copy of the context shares them.
     // Made here, they are kept for the running program only.
     std::shared_ptr<ViewPreferencesStore> preferences = std::make_shared<ViewPreferencesStore>();
+    // Every change to the files of the settings folder goes through it, so that none waits
+    // for another program's lock on the user-interface thread; a copy of the context shares it.
+    std::shared_ptr<SettingsChanges> settings_changes = std::make_shared<SettingsChanges>();
     RecoverySession *recovery = nullptr;  // where unsaved texts are kept; none: not kept
     FileWatcher *file_watcher = nullptr;  // tells of document files changed on disk; none: not watched
     SpellingService *spelling = nullptr;  // the spelling dictionaries; none: nothing is checked

@@ -208,6 +208,7 @@ private:
     bool _confirm_overwrite();
 
     // documents/editor_window_recent.cpp
+    void _change_recent_files(const std::function<bool(Settings &)> &change);
     void _add_to_recent(const QString &path);
     static void _refresh_every_recent_menu(); // the list changed: every window shows it anew
     void _refresh_recent_menu();

@@ -281,6 +281,8 @@ void EditorWindow::_build_menu()
     }
     setMenuBar(bar);
     _refresh_recent_menu();
+    // A change of the list that waited for another program's lock shows once it is made.
+    connect(_context.settings_changes.get(), &SettingsChanges::made_late, this, &EditorWindow::_refresh_recent_menu);
 }
 
 void EditorWindow::_build_toolbar()

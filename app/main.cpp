@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
     AppContext context;
     context.dialogs = &dialogs;
     context.settings = settings_paths_in(QDir::homePath());
-    context.preferences = std::make_shared<ViewPreferencesStore>(context.settings);
+    context.preferences = std::make_shared<ViewPreferencesStore>(context.settings, context.settings_changes);
     // The question about unsaved texts comes before any window: it takes the theme too.
     if (context.preferences->current().dark_theme)
         QApplication::setPalette(dark_palette());

@@ -33,10 +33,17 @@ QStringList existing_files(const QStringList &paths)
 
 } // namespace
 
+// Made now, or once another program lets the settings lock go: every menu is then rebuilt.
+void EditorWindow::_change_recent_files(const std::function<bool(Settings &)> &change)
+{
+    const SettingsPaths paths = _context.settings;
+    _context.settings_changes->make(paths, [paths, change] { apply_config_change(paths, change); });
+}
+
 void EditorWindow::_add_to_recent(const QString &path)
 {
     const QString absolute = absolute_document_path(path);
-    change_config(_context.settings, [&absolute](Settings &settings) {
+    _change_recent_files([absolute](Settings &settings) {
         set_recent_files(settings, with_recent_path(recent_files(settings), absolute));
         return true;
     });
@@ -56,11 +63,11 @@ void EditorWindow::_refresh_recent_menu()
     QStringList kept = existing_files(listed);
     // Dropping entries is a change like any other: made to the file as it stands under the lock.
     if (kept.size() != listed.size()) {
-        change_config(_context.settings, [&kept](Settings &settings) {
+        _change_recent_files([](Settings &settings) {
             const QStringList current = recent_files(settings);
-            kept = existing_files(current);
-            set_recent_files(settings, kept);
-            return kept.size() != current.size();
+            const QStringList existing = existing_files(current);
+            set_recent_files(settings, existing);
+            return existing.size() != current.size();
         });
     }
 
@@ -83,7 +90,7 @@ void EditorWindow::_open_recent(const QString &path)
 {
     if (!names_a_file(path)) {
         _context.dialogs->warning(this, APP_TITLE, u"파일이 없습니다:\n"_s + path);
-        change_config(_context.settings, [&path](Settings &settings) {
+        _change_recent_files([path](Settings &settings) {
             QStringList remaining = recent_files(settings);
             remaining.removeAll(path);
             set_recent_files(settings, remaining);
@@ -99,7 +106,7 @@ void EditorWindow::_open_recent(const QString &path)
 
 void EditorWindow::_clear_recent()
 {
-    change_config(_context.settings, [](Settings &settings) {
+    _change_recent_files([](Settings &settings) {
         set_recent_files(settings, {});
         return true;
     });

@@ -91,22 +91,28 @@ QByteArray format_preferences(const ViewPreferences &preferences, QStringView li
     return format_settings(object, line_separator);
 }
 
+std::optional<ViewPreferences> apply_preferences_change(const SettingsPaths &paths,
+                                                        const std::function<void(ViewPreferences &)> &change,
+                                                        QStringView line_separator)
+{
+    ViewPreferences preferences = load_preferences(paths);
+    change(preferences);
+    if (write_file_atomically(paths.PREFERENCES_FILE, format_preferences(preferences, line_separator)))
+        return std::nullopt;
+    return preferences;
+}
+
 std::optional<ViewPreferences> change_preferences(const SettingsPaths &paths,
                                                   const std::function<void(ViewPreferences &)> &change,
                                                   QStringView line_separator)
 {
     std::optional<ViewPreferences> written;
-    with_settings_lock(paths, [&] {
-        ViewPreferences preferences = load_preferences(paths);
-        change(preferences);
-        if (!write_file_atomically(paths.PREFERENCES_FILE, format_preferences(preferences, line_separator)))
-            written = preferences;
-    });
+    with_settings_lock(paths, [&] { written = apply_preferences_change(paths, change, line_separator); });
     return written;
 }
 
-ViewPreferencesStore::ViewPreferencesStore(const SettingsPaths &paths)
-    : _paths(paths), _current(load_preferences(paths))
+ViewPreferencesStore::ViewPreferencesStore(const SettingsPaths &paths, std::shared_ptr<SettingsChanges> changes)
+    : _paths(paths), _changes(std::move(changes)), _current(load_preferences(paths))
 {
 }
 
@@ -114,5 +120,5 @@ void ViewPreferencesStore::change(const std::function<void(ViewPreferences &)> &
 {
     change(_current);
     if (_paths)
-        change_preferences(*_paths, change);
+        _changes->make(*_paths, [paths = *_paths, change] { apply_preferences_change(paths, change); });
 }

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "documents/document_file.h"
+#include "documents/settings_file.h"
 #include "documents/settings_paths.h"
 
 #include <QByteArray>
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The range of zoom_percent; a stored zoom outside it is brought to its nearest end.
@@ -44,10 +46,15 @@ ViewPreferences load_preferences(const SettingsPaths &paths);
 QByteArray format_preferences(const ViewPreferences &preferences,
                               QStringView line_separator = LINE_SEPARATOR);
 
-// Under the settings lock, reads the file, makes `change` to what it holds and writes it back
-// whole, replacing it only once written; so a choice that another program saved meanwhile is
-// kept. Gives the choices written, or nothing when the lock was not had or the write failed
-// (a folder, a FIFO or a link to a device standing at the file's place is left as it is).
+// Reads the file, makes `change` to what it holds and writes it back whole, replacing it only
+// once written; so a choice that another program saved meanwhile is kept. Gives the choices
+// written, or nothing when the write failed (a folder, a FIFO or a link to a device standing
+// at the file's place is left as it is). Only for work under the settings lock.
+std::optional<ViewPreferences> apply_preferences_change(const SettingsPaths &paths,
+                                                        const std::function<void(ViewPreferences &)> &change,
+                                                        QStringView line_separator = LINE_SEPARATOR);
+
+// apply_preferences_change under the settings lock; nothing also when the lock was held.
 std::optional<ViewPreferences> change_preferences(const SettingsPaths &paths,
                                                   const std::function<void(ViewPreferences &)> &change,
                                                   QStringView line_separator = LINE_SEPARATOR);
@@ -59,14 +66,18 @@ class ViewPreferencesStore final
 {
 public:
     ViewPreferencesStore() = default;
-    explicit ViewPreferencesStore(const SettingsPaths &paths);
+    // The file's changes are made through `changes` (the program's, or ones of its own), never
+    // waiting for the settings lock.
+    explicit ViewPreferencesStore(const SettingsPaths &paths,
+                                  std::shared_ptr<SettingsChanges> changes = std::make_shared<SettingsChanges>());
 
     const ViewPreferences &current() const { return _current; }
-    // Makes `change` to the current choices at once, and to the file's; a failed write is
-    // not reported, as with the settings file.
+    // Makes `change` to the current choices at once, and to the file's as soon as the settings
+    // lock is had; a failed write is not reported, as with the settings file.
     void change(const std::function<void(ViewPreferences &)> &change);
 
 private:
     std::optional<SettingsPaths> _paths;
+    std::shared_ptr<SettingsChanges> _changes;
     ViewPreferences _current;
 };

@@ -5,12 +5,10 @@
 
 #include "documents/regular_file.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStringDecoder>
-#include <QThread>
 
 #include <algorithm>
 
@@ -29,9 +27,7 @@ constexpr qint64 MAX_SETTINGS_BYTES = 1024 * 1024;
 
 // A change reads and writes a few kilobytes: a program that holds the lock for seconds is
 // stuck or gone. One that has ended is recognised at once by its process id.
-constexpr int LOCK_WAIT_MS = 2000;
 constexpr int STALE_LOCK_MS = 10000;
-constexpr int LOCK_POLL_MS = 5;
 
 constexpr int MAX_SHOWN_PATH = 60;
 constexpr QStringView ELLIPSIS = u"...";
@@ -107,16 +103,19 @@ bool with_settings_lock(const SettingsPaths &paths, const std::function<void()> 
         return false;
     QLockFile lock(paths.CONFIG_FILE + u".lock"_s);
     lock.setStaleLockTime(STALE_LOCK_MS);
-    // Polled often: another program holds the lock for milliseconds, and QLockFile's own wait
-    // sleeps ever longer, from a tenth of a second.
-    const QDeadlineTimer deadline(LOCK_WAIT_MS);
-    while (!lock.tryLock(0)) {
-        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
-            return false;
-        QThread::msleep(LOCK_POLL_MS);
-    }
+    if (!lock.tryLock(0))
+        return false;
     work();
     return true;
+}
+
+Settings apply_config_change(const SettingsPaths &paths, const std::function<bool(Settings &)> &change,
+                             QStringView line_separator)
+{
+    Settings settings = load_config(paths);
+    if (change(settings))
+        save_config(settings, paths, line_separator);
+    return settings;
 }
 
 std::optional<Settings> change_config(const SettingsPaths &paths,
@@ -124,13 +123,43 @@ std::optional<Settings> change_config(const SettingsPaths &paths,
                                       QStringView line_separator)
 {
     std::optional<Settings> changed;
-    with_settings_lock(paths, [&] {
-        Settings settings = load_config(paths);
-        if (change(settings))
-            save_config(settings, paths, line_separator);
-        changed = std::move(settings);
-    });
+    with_settings_lock(paths, [&] { changed = apply_config_change(paths, change, line_separator); });
     return changed;
+}
+
+SettingsChanges::SettingsChanges(QObject *parent)
+    : QObject(parent)
+{
+    _retry.setInterval(RETRY_MS);
+    connect(&_retry, &QTimer::timeout, this, &SettingsChanges::_make_waiting);
+}
+
+SettingsChanges::~SettingsChanges()
+{
+    _try_waiting();
+}
+
+void SettingsChanges::make(const SettingsPaths &paths, std::function<void()> work)
+{
+    if (_waiting.isEmpty() && with_settings_lock(paths, work))
+        return;
+    _waiting.append({paths, std::move(work)});
+    _retry.start();
+}
+
+bool SettingsChanges::_try_waiting()
+{
+    while (!_waiting.isEmpty() && with_settings_lock(_waiting.first().first, _waiting.first().second))
+        _waiting.removeFirst();
+    return _waiting.isEmpty();
+}
+
+void SettingsChanges::_make_waiting()
+{
+    if (!_try_waiting())
+        return;
+    _retry.stop();
+    Q_EMIT made_late();
 }
 
 bool save_config(const Settings &settings, const SettingsPaths &paths,

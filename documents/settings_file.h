@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QTimer>
 
 #include <nlohmann/json.hpp>
 
@@ -34,17 +35,54 @@ bool save_config(const Settings &settings, const SettingsPaths &paths,
 
 // Runs `work` under the lock beside the settings file, which every program holds in turn
 // while it reads and writes a file of the settings folder, so that no program's change is
-// lost to another's. Creates the folder first; waits two seconds at most for the lock, and
-// takes over a lock left by a program that has ended or held it for ten. Gives false, with
-// nothing done, when the lock was not had.
+// lost to another's. Creates the folder first, and takes over a lock left by a program that
+// has ended or held it for ten seconds. Never waits: gives false, with nothing done, when
+// another program holds the lock (SettingsChanges tries again later).
 bool with_settings_lock(const SettingsPaths &paths, const std::function<void()> &work);
 
-// Loads the settings, lets `change` alter them and writes them back when it gives true, all
-// under the settings lock; gives the settings as changed, or nothing when the lock was not
-// had and nothing was done. A failed write is not reported, as with save_config.
+// Loads the settings, lets `change` alter them and writes them back when it gives true;
+// gives the settings as changed. Only for work under the settings lock.
+Settings apply_config_change(const SettingsPaths &paths, const std::function<bool(Settings &)> &change,
+                             QStringView line_separator = LINE_SEPARATOR);
+
+// apply_config_change under the settings lock; gives nothing when the lock was held and
+// nothing was done. A failed write is not reported, as with save_config.
 std::optional<Settings> change_config(const SettingsPaths &paths,
                                       const std::function<bool(Settings &)> &change,
                                       QStringView line_separator = LINE_SEPARATOR);
+
+// The changes a program makes to the files of the settings folder, each under the settings
+// lock, without ever waiting for it: a change that finds the lock held by another program is
+// kept, with every change made after it, and they are tried again from the event loop, in
+// their order, until the lock is had. So no change is lost and none overtakes another.
+class SettingsChanges final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SettingsChanges)
+
+public:
+    static constexpr int RETRY_MS = 200;
+
+    explicit SettingsChanges(QObject *parent = nullptr);
+    // Tries the waiting changes a last time.
+    ~SettingsChanges() override;
+
+    // Runs `work` under the lock of `paths` now, unless changes are waiting or the lock is
+    // held: then after them, from the event loop.
+    void make(const SettingsPaths &paths, std::function<void()> work);
+    bool waiting() const { return !_waiting.isEmpty(); }
+
+Q_SIGNALS:
+    // Changes that had to wait for the lock have been made.
+    void made_late();
+
+private:
+    bool _try_waiting(); // true when none is left waiting
+    void _make_waiting();
+
+    QList<std::pair<SettingsPaths, std::function<void()>>> _waiting;
+    QTimer _retry;
+};
 
 // The file's layout: two spaces of indentation per level, one member or element per line,
 // members in their order, non-ASCII characters as themselves, no line break at the end.

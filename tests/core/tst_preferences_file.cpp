@@ -273,8 +273,8 @@ void TestPreferencesFile::change_keeps_what_another_program_saved()
 {
     QTemporaryDir home;
     const SettingsPaths paths = settings_paths_in(home.path());
-    ViewPreferencesStore first(paths);
-    ViewPreferencesStore second(paths);
+    ViewPreferencesStore first(paths, std::make_shared<SettingsChanges>());
+    ViewPreferencesStore second(paths, std::make_shared<SettingsChanges>());
 
     first.change(set_dark);
     second.change([](ViewPreferences &preferences) { preferences.zoom_percent = 200; });
@@ -292,7 +292,7 @@ void TestPreferencesFile::store_changes_at_once_and_in_the_file()
     QVERIFY(QDir().mkpath(paths.CONFIG_DIR));
     QVERIFY(write_bytes(paths.PREFERENCES_FILE, R"({"outline":true,"zoom":80})"_ba));
 
-    ViewPreferencesStore store(paths);
+    ViewPreferencesStore store(paths, std::make_shared<SettingsChanges>());
     ViewPreferences expected = with_zoom(80);
     expected.outline = true;
     QCOMPARE(store.current(), expected);

@@ -2,16 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Programs that change the settings file at the same moment take turns: no change is lost,
-// a lock held too long is waited for only so long, and one left behind is taken over.
+// a lock held by another program is never waited for, and one left behind is taken over.
+#include "documents/preferences_file.h"
 #include "documents/settings_file.h"
 
 #include "file_support.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,26 +71,43 @@ private Q_SLOTS:
         QCOMPARE(recent_files(settings).size(), MAX_RECENT);
     }
 
-    // A program that holds the lock, and is still running, is waited for two seconds; then
-    // the change is skipped like a failed write.
-    void a_held_lock_skips_the_change()
+    // A program that holds the lock, and is still running, is never waited for: the changes
+    // of both files wait instead, in their order, and are made once the lock is let go.
+    void a_held_lock_delays_the_changes()
     {
         QTemporaryDir home;
         const SettingsPaths paths = settings_paths_in(home.path());
         QVERIFY(add_one(paths, u"/before.md"_s));
         QLockFile held(paths.CONFIG_FILE + u".lock"_s);
         QVERIFY(held.tryLock(0));
+        QVERIFY(!add_one(paths, u"/skipped.md"_s)); // one try
 
-        QElapsedTimer waited;
-        waited.start();
-        QVERIFY(!add_one(paths, u"/skipped.md"_s));
-        QVERIFY(waited.elapsed() >= 1900);
-        QVERIFY(waited.elapsed() < 10000);
+        const auto changes = std::make_shared<SettingsChanges>();
+        ViewPreferencesStore store(paths, changes);
+        QSignalSpy made(changes.get(), &SettingsChanges::made_late);
+        const auto add_later = [&](const QString &path) {
+            changes->make(paths, [paths, path] {
+                apply_config_change(paths, [&path](Settings &settings) {
+                    set_recent_files(settings, with_recent_path(recent_files(settings), path));
+                    return true;
+                });
+            });
+        };
+        add_later(u"/first.md"_s);
+        store.change([](ViewPreferences &preferences) { preferences.dark_theme = true; });
+        add_later(u"/second.md"_s);
+        QVERIFY(changes->waiting());
+        QVERIFY(store.current().dark_theme);
         QCOMPARE(recent_files(load_config(paths)), QStringList{u"/before.md"_s});
+        QVERIFY(!load_preferences(paths).dark_theme);
 
         held.unlock();
-        QVERIFY(add_one(paths, u"/after.md"_s));
-        QCOMPARE(recent_files(load_config(paths)), (QStringList{u"/after.md"_s, u"/before.md"_s}));
+        QVERIFY(made.wait());
+        QVERIFY(!changes->waiting());
+        QCOMPARE(recent_files(load_config(paths)),
+                 (QStringList{u"/second.md"_s, u"/first.md"_s, u"/before.md"_s}));
+        QVERIFY(load_preferences(paths).dark_theme);
+        QCOMPARE(made.size(), 1);
     }
 
     // A lock file left by a program that ended without removing it, long ago.

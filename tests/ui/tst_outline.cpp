@@ -88,7 +88,7 @@ private Q_SLOTS:
     // The choice holds for the windows opened after it, and is kept in preferences.json.
     void the_choice_is_remembered()
     {
-        context.preferences = std::make_shared<ViewPreferencesStore>(context.settings);
+        context.preferences = std::make_shared<ViewPreferencesStore>(context.settings, context.settings_changes);
         EditorWindow *first = open_refreshed_window(context);
         first->findChild<QAction *>(u"outline"_s)->trigger();
         EditorWindow *second = open_refreshed_window(context);

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QMenu>
 
 using namespace Qt::StringLiterals;
@@ -84,6 +85,27 @@ private Q_SLOTS:
         QCOMPARE(settings_bytes(),
                  (u"{"_s + nl + u"  \"recent_files\": ["_s + nl + u"    \""_s + path + u"\""_s + nl + u"  ]"_s + nl + u"}"_s)
                      .toUtf8());
+    }
+
+    // Another program holding the settings lock never holds up a window: the entry waits
+    // and comes into every menu once the lock is let go.
+    void a_held_lock_keeps_the_entry_for_later()
+    {
+        QVERIFY(QDir().mkpath(context.settings.CONFIG_DIR));
+        QLockFile held(context.settings.CONFIG_FILE + u".lock"_s);
+        QVERIFY(held.tryLock(0));
+        EditorWindow *first = open_window();
+        const QString path = document(u"a.md"_s);
+        EditorWindow *second = open_window(path);
+        QCOMPARE(second->editing_area()->text(), u"text"_s);
+        QCOMPARE(entries_of(second), QStringList{u"(없음) (off)"_s});
+        QVERIFY(!QFile::exists(context.settings.CONFIG_FILE));
+
+        held.unlock();
+        const QStringList listed{u"1. a.md   ["_s + path + u']', u"-"_s, u"최근 목록 지우기"_s};
+        QTRY_COMPARE(entries_of(second), listed);
+        QCOMPARE(entries_of(first), listed);
+        QCOMPARE(recent_files(load_config(context.settings)), QStringList{path});
     }
 
     void choosing_an_entry_opens_it()
