@@ -186,6 +186,7 @@ private:
     bool _confirm_discard();
     void _replace_text(const QString &text);
     bool _load_file(const QString &path);
+    bool _confirm_unopenable_size(qint64 bytes);
     void _open_dropped_file(const QString &path);
     void _open_linked_file(const QString &path);
 

@@ -8,6 +8,7 @@
 #include "app/app_constants.h"
 #include "app/dialogs.h"
 #include "documents/document_file.h"
+#include "documents/regular_file.h"
 #include "documents/settings_file.h"
 #include "editing/editing_area.h"
 
@@ -140,8 +141,10 @@ bool EditorWindow::save_file()
         return save_file_as();
     if (!_confirm_overwrite())
         return false;
-    QByteArray digest;
-    if (const std::optional<QString> error = write_document(*current_file, editor->text(), LINE_SEPARATOR, &digest)) {
+    const QByteArray bytes = encode_document(editor->text());
+    if (!_confirm_unopenable_size(bytes.size()))
+        return false;
+    if (const std::optional<QString> error = write_file_atomically(*current_file, bytes)) {
         _context.dialogs->error(this, APP_TITLE, u"저장 실패:\n"_s + *error);
         return false;
     }
@@ -151,10 +154,22 @@ bool EditorWindow::save_file()
     // of them must not mark the saved document modified again.
     editor->document()->setModified(false);
     _drop_recovery();
-    _know_document_file(file_version(*current_file), digest);
+    _know_document_file(file_version(*current_file), content_digest(bytes));
     _set_status(u"저장됨: "_s + *current_file);
     _add_to_recent(*current_file);
     return true;
+}
+
+// A file past the largest that opens would be written whole, and then refused when opened:
+// the writer is told first and may still save it.
+bool EditorWindow::_confirm_unopenable_size(qint64 bytes)
+{
+    if (bytes <= MAX_DOCUMENT_BYTES)
+        return true;
+    return _context.dialogs->ask_yes_no(
+        this, APP_TITLE,
+        u"저장하면 파일이 %1가 되어 열 수 있는 크기(%2)를 넘습니다. 이 파일은 다시 열 수 없습니다.\n그래도 저장할까요?"_s
+            .arg(described_size(bytes), described_size(MAX_DOCUMENT_BYTES)));
 }
 
 bool EditorWindow::save_file_as()

@@ -21,9 +21,6 @@ constexpr char RECENT_FILES[] = "recent_files";
 // The writer recurses once per level of nesting: far deeper files would exhaust the stack.
 constexpr int MAX_NESTING = 512;
 
-// Ten paths and a few other members take a few kilobytes; a file far larger is not the
-// program's and would make every change read and write all of it.
-constexpr qint64 MAX_SETTINGS_BYTES = 1024 * 1024;
 
 // A change reads and writes a few kilobytes: a program that holds the lock for seconds is
 // stuck or gone. One that has ended is recognised at once by its process id.
@@ -92,8 +89,12 @@ Settings load_config(const SettingsPaths &paths)
 {
     const FileBytes file = read_regular_file(paths.CONFIG_FILE, MAX_SETTINGS_BYTES);
     // The parser would skip a byte-order mark; the file must not have one.
-    if (!file.bytes || file.bytes->startsWith("\xEF\xBB\xBF") || !is_strict_utf8(*file.bytes))
+    if (!file.bytes || file.bytes->startsWith("\xEF\xBB\xBF"))
         return empty_settings();
+    // A byte that is not UTF-8 can only stand inside a string: one in another program's
+    // member must not take the list with it. It reads as U+FFFD.
+    if (!is_strict_utf8(*file.bytes))
+        return parse_settings(QString::fromUtf8(*file.bytes).toUtf8());
     return parse_settings(*file.bytes);
 }
 
@@ -165,8 +166,10 @@ void SettingsChanges::_make_waiting()
 bool save_config(const Settings &settings, const SettingsPaths &paths,
                  QStringView line_separator)
 {
-    return QDir().mkpath(paths.CONFIG_DIR)
-        && !write_file_atomically(paths.CONFIG_FILE, format_settings(settings, line_separator));
+    // Never written past what load_config reads: the next start would lose the whole file.
+    const QByteArray bytes = format_settings(settings, line_separator);
+    return bytes.size() <= MAX_SETTINGS_BYTES && QDir().mkpath(paths.CONFIG_DIR)
+        && !write_file_atomically(paths.CONFIG_FILE, bytes);
 }
 
 QByteArray format_settings(const Settings &settings, QStringView line_separator)

@@ -22,14 +22,20 @@ using Settings = nlohmann::ordered_json;
 // The length to which the recent-files list is cut when a path is added.
 inline constexpr int MAX_RECENT = 10;
 
+// Ten paths and a few other members take a few kilobytes; a file far larger is not the
+// program's and would make every change read and write all of it. Neither read nor written.
+inline constexpr qint64 MAX_SETTINGS_BYTES = 1024 * 1024;
+
 // The settings object of the file, or one holding only an empty "recent_files" when the file
-// is missing or unreadable, not a regular file, larger than a megabyte, not UTF-8, starts with
-// a byte-order mark, is not JSON, is nested more than 512 levels deep, or holds something
-// other than an object. Never throws, and never waits on a FIFO.
+// is missing or unreadable, not a regular file, larger than a megabyte, starts with a
+// byte-order mark, is not JSON, is nested more than 512 levels deep, or holds something
+// other than an object. Bytes that are not UTF-8 read as U+FFFD, so that one in another
+// member leaves the list readable. Never throws, and never waits on a FIFO.
 Settings load_config(const SettingsPaths &paths);
 
 // Writes the whole object, creating the folder first; the file is replaced only once it is
-// written whole. Callers ignore the result: a failed write is never reported.
+// written whole. An object whose text would be larger than load_config reads is not written.
+// Callers ignore the result: a failed write is never reported.
 bool save_config(const Settings &settings, const SettingsPaths &paths,
                  QStringView line_separator = LINE_SEPARATOR);
 

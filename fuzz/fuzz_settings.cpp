@@ -74,6 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(read.is_object(), "the settings read as an object");
     Settings changed = read;
     set_recent_files(changed, with_recent_path(recent_files(read), ADDED_PATH));
+    if (format_settings(changed).size() > MAX_SETTINGS_BYTES) {
+        require(!save_config(changed, paths), "settings too large to be read are not written");
+        check_preferences(data, size);
+        return 0;
+    }
     require(save_config(changed, paths), "the settings can be written back");
 
     const Settings read_back = load_config(paths);

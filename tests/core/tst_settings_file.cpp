@@ -69,6 +69,7 @@ private Q_SLOTS:
     void unreadable_file_replaced_by_next_change();
     void what_is_not_a_small_regular_file_reads_as_empty_data();
     void what_is_not_a_small_regular_file_reads_as_empty();
+    void what_would_not_be_read_back_is_not_written();
 };
 
 void TestSettingsFile::initTestCase()
@@ -185,9 +186,14 @@ void TestSettingsFile::load_data()
     QTest::newRow("byte-order mark") << File("\xEF\xBB\xBF"_ba + valid) << empty;
     QTest::newRow("invalid JSON") << File(R"({"recent_files":[)"_ba) << empty;
     QTest::newRow("text after the object") << File(valid + " {}") << empty;
-    QTest::newRow("not UTF-8") << File(R"({"recent_files":["/)"_ba + "\xC7\xD1\"]}") << empty;
-    QTest::newRow("encoded surrogate") << File(R"({"recent_files":["/)"_ba + "\xED\xA0\x80\"]}")
-                                       << empty;
+    QTest::newRow("not UTF-8 in a path, read as replacement characters")
+        << File(R"({"recent_files":["/)"_ba + "\xC7\xD1\"]}") << R"({"recent_files":["/\ufffd\ufffd"]})"_ba;
+    QTest::newRow("encoded surrogate in a path")
+        << File(R"({"recent_files":["/)"_ba + "\xED\xA0\x80\"]}") << R"({"recent_files":["/\ufffd\ufffd\ufffd"]})"_ba;
+    QTest::newRow("not UTF-8 in another member: the list is kept")
+        << File(R"({"theme":")"_ba + "\xFF" + R"(","recent_files":["/x.md"]})")
+        << R"({"theme":"\ufffd","recent_files":["/x.md"]})"_ba;
+    QTest::newRow("not UTF-8 outside a string") << File(R"({"recent_files":[]})"_ba + "\xFF") << empty;
     QTest::newRow("top level array") << File(R"(["/x.md"])"_ba) << empty;
     QTest::newRow("top level string") << File(R"("/x.md")"_ba) << empty;
     QTest::newRow("recent_files not an array kept as read")
@@ -496,6 +502,24 @@ void TestSettingsFile::what_is_not_a_small_regular_file_reads_as_empty()
         QVERIFY(QFile::link(kind, paths.CONFIG_FILE));
 
     QCOMPARE(recent_files(load_config(paths)), QStringList());
+}
+
+// A change that would make the file larger than it may be to be read is not written: the file
+// stays as it was, and reads as it did.
+void TestSettingsFile::what_would_not_be_read_back_is_not_written()
+{
+    QTemporaryDir home;
+    const SettingsPaths paths = settings_paths_in(home.path());
+    QVERIFY(QDir().mkpath(paths.CONFIG_DIR));
+    const QByteArray head = R"({"recent_files":["/x.md"],"a":")"_ba;
+    const QByteArray full = head + QByteArray(1024 * 1024 - head.size() - 2, 'a') + "\"}";
+    QCOMPARE(full.size(), 1024 * 1024);
+    QVERIFY(write_bytes(paths.CONFIG_FILE, full));
+    QCOMPARE(recent_files(load_config(paths)), QStringList{u"/x.md"_s});
+
+    add_to_recent(paths, u"/y.md"_s);
+    QCOMPARE(read_bytes(paths.CONFIG_FILE), full);
+    QCOMPARE(recent_files(load_config(paths)), QStringList{u"/x.md"_s});
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

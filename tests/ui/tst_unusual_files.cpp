@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QTextCursor>
 
 #include <sys/stat.h>
 
@@ -84,6 +85,47 @@ private Q_SLOTS:
         QCOMPARE(window->editing_area()->text(), u"# 그대로"_s);
         QCOMPARE(window->document_path(), std::optional(path(u"kept.md"_s)));
         QCOMPARE(recent_files(load_config(context.settings)), QStringList{path(u"kept.md"_s)});
+    }
+
+    // A save that would give a file too large to open again asks first; the writer decides.
+    void saving_past_the_largest_document_asks_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("the largest that opens") << MAX_DOCUMENT_BYTES << false << false;
+        QTest::newRow("a byte more, saved all the same") << MAX_DOCUMENT_BYTES + 1 << true << true;
+        QTest::newRow("a byte more, not saved") << MAX_DOCUMENT_BYTES + 1 << true << false;
+    }
+
+    void saving_past_the_largest_document_asks()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, asked);
+        QFETCH(bool, answer);
+        QVERIFY(write_bytes(path(u"big.md"_s), "before"));
+        EditorWindow *window = open_refreshed_window(context, path(u"big.md"_s));
+        // Lines of a thousand characters, the last cut to the size; written with LF here.
+        const QString line = QString(999, u'a') + u'\n';
+        QString text = line.repeated(int(size / line.size()) + 1);
+        text.truncate(size);
+        QTextCursor cursor(window->editing_area()->document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(text);
+        QTRY_VERIFY(window->modified());
+        dialogs.shown.clear();
+        dialogs.answers.enqueue(answer ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+
+        QCOMPARE(window->save_file(), !asked || answer);
+        QCOMPARE(dialogs.shown.size(), asked ? 1 : 0);
+        if (asked) {
+            QCOMPARE(dialogs.shown.first().kind, u"yes/no"_s);
+            QCOMPARE(dialogs.shown.first().text,
+                     u"저장하면 파일이 %1가 되어 열 수 있는 크기(%2)를 넘습니다. 이 파일은 다시 열 수 없습니다.\n그래도 저장할까요?"_s
+                         .arg(described_size(size), described_size(MAX_DOCUMENT_BYTES)));
+        }
+        QCOMPARE(QFileInfo(path(u"big.md"_s)).size(), !asked || answer ? size : qint64(6));
+        QCOMPARE(window->modified(), asked && !answer);
     }
 
     // Such a settings file reads as an empty list, and nothing is written in its place.
