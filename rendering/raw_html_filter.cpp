@@ -13,11 +13,14 @@
 namespace {
 
 // Elements whose '<' is written as "&lt;": GitHub's tag filter, then base (it would move every
-// link of the page elsewhere) and noscript (with scripts on, a browser reads its content as
-// plain text, so that an attribute value could end it and begin a tag this filter never saw).
-constexpr std::array<std::string_view, 11> FILTERED_TAGS = {
+// link of the page elsewhere), noscript (with scripts on, a browser reads its content as plain
+// text, so that an attribute value could end it and begin a tag this filter never saw), meta
+// (a refresh reloads the page without end, or takes the exported page elsewhere as it opens),
+// link (a style sheet or other resource from anywhere), object and embed (content of any kind
+// from anywhere).
+constexpr std::array<std::string_view, 15> FILTERED_TAGS = {
     "title", "textarea", "style", "xmp", "iframe", "noembed", "noframes", "script", "plaintext",
-    "base", "noscript",
+    "base", "noscript", "meta", "link", "object", "embed",
 };
 
 constexpr char32_t REPLACEMENT_CODE_POINT = 0xFFFD;
@@ -229,10 +232,46 @@ bool is_filtered(std::string_view tag_name)
     return false;
 }
 
+// A style declaration's text as CSS reads it, enough to find its functions: comments left out,
+// escapes translated (a letter may be written as "\\75" or "\\u").
+std::string css_view(std::string_view style)
+{
+    std::string view;
+    for (std::size_t at = 0; at < style.size();) {
+        if (style.substr(at).starts_with("/*")) {
+            const std::size_t end = style.find("*/", at + 2);
+            at = end == std::string_view::npos ? style.size() : end + 2;
+        } else if (style[at] == '\\' && at + 1 < style.size()) {
+            const std::size_t digits = std::min<std::size_t>(digit_run(style.substr(at + 1), 16), 6);
+            if (digits == 0) {
+                view += style[at + 1];
+                at += 2;
+                continue;
+            }
+            const char32_t c = code_point_of(style.substr(at + 1, digits), 16);
+            view += c < 0x80 ? ascii_lower(static_cast<char>(c)) : '\x80';
+            at += 1 + digits;
+            if (at < style.size() && is_tag_space(style[at]))
+                ++at;
+        } else {
+            view += style[at++];
+        }
+    }
+    return view;
+}
+
+// Whether a style attribute would fetch something: url() and image-set() name what to fetch.
+// The preview lets nothing from outside in; this keeps the exported page the same.
+bool fetches(std::string_view style)
+{
+    const std::string view = css_view(scheme_view(style));
+    return view.find("url(") != std::string::npos || view.find("image-set(") != std::string::npos;
+}
+
 bool is_allowed_attribute(std::string_view tag_name, const Tag::Attribute &attribute)
 {
     const std::string name = lower_case(attribute.name);
-    if (name.starts_with("on"))
+    if (name.starts_with("on") || (name == "style" && fetches(attribute.value)))
         return false;
     const std::string value = scheme_view(attribute.value);
     // Also inside lists of URLs (srcset, an SVG animation's values, a refresh's content).

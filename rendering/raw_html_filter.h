@@ -15,10 +15,12 @@ bool is_allowed_url(std::string_view url, UrlUse use);
 
 // Appends the raw HTML of a document to `out` in a form that runs no script, read as a browser
 // reads it: GitHub's tag filter (a '<' that opens or closes a script, style, title, frame or
-// similar element, and here also base and noscript, is written as "&lt;"), event-handler
-// attributes and attributes with a URL that is not allowed left out, and a comment that does not
-// end within `html` closed at its end; other markup that does not end within `html` is left out
-// with all that follows it, as a browser hides markup left open at the end of a page, so that a
-// browser reads what follows `html` as markup again. Declarations, processing instructions and
-// CDATA sections, which a browser reads as comments that end at the first '>', stay.
+// similar element, and here also base, noscript, meta, link, object and embed, is written as
+// "&lt;"), event-handler attributes, attributes with a URL that is not allowed and style
+// attributes that would fetch something (url(), image-set()) left out, and a comment that does
+// not end within `html` closed at its end; other markup that does not end within `html` is left
+// out with all that follows it, as a browser hides markup left open at the end of a page, so
+// that a browser reads what follows `html` as markup again. Declarations, processing
+// instructions and CDATA sections, which a browser reads as comments that end at the first '>',
+// stay.
 void append_filtered_raw_html(std::string &out, std::string_view html);

@@ -29,7 +29,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Keeps the view on the document: web and mail links go to the browser, other links to
-// `other_link`, and the page's messages are not printed.
+// `other_link`, the page moves only when the view moves it, and the page's messages are not
+// printed.
 class PreviewWebPage final : public QWebEnginePage
 {
 public:
@@ -42,8 +43,11 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool main_frame) override
     {
+        // Only the view's own loads (of a URL it is given) and reloads of its page: whatever
+        // else would move the page (a refresh or redirect, a form sent, a frame, going back)
+        // is refused, so that a page cannot keep the view loading for as long as it is shown.
         if (PreviewScheme::is_preview_url(url) && type != NavigationTypeLinkClicked)
-            return true;
+            return main_frame && (type == NavigationTypeTyped || type == NavigationTypeReload);
         if (type == NavigationTypeLinkClicked && main_frame) {
             if (is_browsable(url))
                 QDesktopServices::openUrl(url);

@@ -336,7 +336,7 @@ void TestMarkdown::no_script_survives_data()
         << u"<div><svg><animate attributeName=\"href\" /></svg></div>\n"_s;
     QTest::newRow("data URL of a link and of an object")
         << u"<a href=\"data:text/html,x\">x</a><object data=\"data:text/html,x\"></object>"_s
-        << u"<p><a >x</a><object ></object></p>\n"_s;
+        << u"<p><a >x</a>&lt;object data=\"data:text/html,x\">&lt;/object></p>\n"_s;
     QTest::newRow("data URL of an image is kept") << u"<img src=\"data:image/png;base64,iVBO\">"_s
                                                   << u"<img src=\"data:image/png;base64,iVBO\">\n"_s;
     QTest::newRow("harmless attributes and end tags are kept")
@@ -345,6 +345,25 @@ void TestMarkdown::no_script_survives_data()
     QTest::newRow("base and noscript are neutralised")
         << u"<base href=\"https://example.org/\"><noscript>x</noscript>"_s
         << u"&lt;base href=\"https://example.org/\">&lt;noscript>x&lt;/noscript>\n"_s;
+    QTest::newRow("a refresh, in a block and inline, is neutralised")
+        << u"<meta http-equiv=\"refresh\" content=\"0; url=http://example.org/\">\n\na <META HTTP-EQUIV=refresh content=0>"_s
+        << u"&lt;meta http-equiv=\"refresh\" content=\"0; url=http://example.org/\">\n<p>a &lt;META HTTP-EQUIV=refresh content=0></p>\n"_s;
+    QTest::newRow("style sheets, objects and embedded content are neutralised")
+        << u"<link rel=stylesheet href=\"http://example.org/a.css\"><object data=\"http://example.org/x\"></object><embed src=\"http://example.org/y\">"_s
+        << u"<p>&lt;link rel=stylesheet href=\"http://example.org/a.css\">&lt;object data=\"http://example.org/x\">&lt;/object>&lt;embed src=\"http://example.org/y\"></p>\n"_s;
+    QTest::newRow("names that only begin with meta, link or embed are kept")
+        << u"<metadata>a</metadata><linkage>b</linkage><embedded>c</embedded>"_s
+        << u"<p><metadata>a</metadata><linkage>b</linkage><embedded>c</embedded></p>\n"_s;
+    QTest::newRow("a style that fetches is left out, however it is written")
+        << u"<span style=\"background:url(http://example.org/a.png)\">a</span>"
+           u"<span style=\"background:U\\52 L(http://x/)\">b</span>"
+           u"<span style=\"background:u/**/rl(//x/)\">c</span>"
+           u"<span style=\"background:&#117;rl(http://x/)\">d</span>"
+           u"<span style=\"background-image:-webkit-image-set('http://x/' 1x)\">e</span>"_s
+        << u"<p><span >a</span><span >b</span><span >c</span><span >d</span><span >e</span></p>\n"_s;
+    QTest::newRow("a style that fetches nothing is kept")
+        << u"<span style=\"color: red; font-family: 'curly'\">a</span>"_s
+        << u"<p><span style=\"color: red; font-family: 'curly'\">a</span></p>\n"_s;
     QTest::newRow("filtered names inside another tag are neutralised, as GitHub does")
         << u"<div title=\"<script>\"><SCRIPT!x</SCRIPT></div>"_s
         << u"<div title=\"&lt;script>\"><SCRIPT!x&lt;/SCRIPT></div>\n"_s;
