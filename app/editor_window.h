@@ -202,6 +202,8 @@ private:
     void _unwatch_document_file();
     void _know_document_file(const std::optional<FileVersion> &version, const QByteArray &digest = {});
     void _on_file_changed(const QString &path);
+    void _follow_watch_state();
+    void _look_at_unwatched_file();
     void _check_document_file();
     void _file_holds_the_text(const FileVersion &version, const QByteArray &digest);
     void _ask_about_outside_change();
@@ -253,5 +255,8 @@ private:
     std::optional<FileVersion> _declined_version; // a change on disk the user chose to edit over
     QString _watched_file;                // current_file as the watcher reports it
     QTimer *_file_check_job = nullptr;    // the look at the file after changes on disk settle
+    QTimer *_unwatched_checks = nullptr;  // looks at a file the system does not watch
+    std::optional<FileVersion> _polled_version; // the file at the last of those looks
+    bool _told_unwatched = false;
     bool _asking_about_file = false;
 };

@@ -11,10 +11,13 @@
 #include "documents/regular_file.h"
 #include "editing/editing_area.h"
 
+#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +26,11 @@ namespace {
 // A program writing a file tells of it several times (truncated, then written piece by
 // piece): the window looks once they settle.
 constexpr int SETTLE_MS = 100;
+
+// Where the system does not tell of changes, the window looks this often while it is shown,
+// and whenever it is activated: a look is one stat(), and a change a few seconds old is
+// still found before the user goes on.
+constexpr int UNWATCHED_CHECK_MS = 3000;
 
 // The cursor's line and column, and the line at the top of the view, to be found again in a
 // new text.
@@ -70,8 +78,52 @@ void EditorWindow::_setup_file_watch()
     _file_check_job->setSingleShot(true);
     _file_check_job->setInterval(SETTLE_MS);
     connect(_file_check_job, &QTimer::timeout, this, &EditorWindow::_check_document_file);
+    _unwatched_checks = new QTimer(this);
+    _unwatched_checks->setInterval(UNWATCHED_CHECK_MS);
+    connect(_unwatched_checks, &QTimer::timeout, this, [this] {
+        if (isVisible() && !isMinimized())
+            _look_at_unwatched_file();
+    });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focused) {
+        if (_unwatched_checks->isActive() && focused && focused == windowHandle())
+            _look_at_unwatched_file();
+    });
     if (_context.file_watcher)
         connect(_context.file_watcher, &FileWatcher::changed, this, &EditorWindow::_on_file_changed);
+}
+
+// Checks at a low rate while the system does not tell of the document file's changes, and
+// says so once.
+void EditorWindow::_follow_watch_state()
+{
+    const bool unwatched = !_watched_file.isEmpty() && !_context.file_watcher->is_watched(_watched_file);
+    if (unwatched == _unwatched_checks->isActive())
+        return;
+    if (!unwatched) {
+        _unwatched_checks->stop();
+        return;
+    }
+    _unwatched_checks->start();
+    _polled_version = _disk_version;
+    if (std::exchange(_told_unwatched, true))
+        return;
+    // After the status text of the load or save that is under way.
+    QTimer::singleShot(0, this, [this] {
+        _set_status(u"파일 감시를 더 할 수 없어, 다른 프로그램에서 바꾼 내용을 몇 초마다 확인합니다: "_s
+                    + _watched_file);
+    });
+}
+
+// One stat() while nothing changed; the whole check (which reads the file) when it did.
+void EditorWindow::_look_at_unwatched_file()
+{
+    _context.file_watcher->try_again(_watched_file);
+    const std::optional<FileVersion> on_disk = file_version(_watched_file);
+    if (on_disk != _polled_version) {
+        _polled_version = on_disk;
+        _check_document_file();
+    }
+    _follow_watch_state();
 }
 
 void EditorWindow::_know_document_file(const std::optional<FileVersion> &version, const QByteArray &digest)
@@ -86,6 +138,7 @@ void EditorWindow::_know_document_file(const std::optional<FileVersion> &version
     _watched_file = watched;
     if (!_watched_file.isEmpty())
         _context.file_watcher->watch(_watched_file);
+    _follow_watch_state();
 }
 
 void EditorWindow::_unwatch_document_file()
@@ -97,8 +150,10 @@ void EditorWindow::_unwatch_document_file()
 
 void EditorWindow::_on_file_changed(const QString &path)
 {
-    if (path == _watched_file)
-        _file_check_job->start();
+    if (path != _watched_file)
+        return;
+    _file_check_job->start();
+    _follow_watch_state();
 }
 
 void EditorWindow::_check_document_file()

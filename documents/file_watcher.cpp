@@ -37,7 +37,7 @@ FileWatcher::FileWatcher(QObject *parent)
 
 void FileWatcher::watch(const QString &path)
 {
-    if (_watchers[path]++ == 0)
+    if (_watchers[path]++ == 0 || !is_watched(path))
         _watch_file_or_folder(path);
 }
 
@@ -50,6 +50,17 @@ void FileWatcher::unwatch(const QString &path)
     if (_watcher.files().contains(path))
         _watcher.removePath(path);
     _unwatch_unneeded_folder(folder_of(path));
+}
+
+bool FileWatcher::is_watched(const QString &path) const
+{
+    return _watcher.files().contains(path) || _watcher.directories().contains(folder_of(path));
+}
+
+void FileWatcher::try_again(const QString &path)
+{
+    if (_watchers.contains(path) && !is_watched(path))
+        _watch_file_or_folder(path);
 }
 
 bool FileWatcher::_watch_file_or_folder(const QString &path)

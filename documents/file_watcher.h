@@ -41,6 +41,12 @@ public:
     // Both take the path in watched_form().
     void watch(const QString &path);
     void unwatch(const QString &path);
+    // Whether the system tells of the path's changes: false when it would not take a watch
+    // on the file or its folder (the user's inotify watches used up, the folder gone); the
+    // path is watched again as soon as it can be, at its next change or watch.
+    bool is_watched(const QString &path) const;
+    // Tries again to watch a path that is asked for but not watched.
+    void try_again(const QString &path);
 
 Q_SIGNALS:
     // The file at `path` was written, replaced, removed or created; or its attributes changed.

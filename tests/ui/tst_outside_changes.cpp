@@ -4,6 +4,7 @@
 #include "window_test.h"
 
 #include "documents/file_watcher.h"
+#include "documents/recovery.h"
 
 #include <QProcess>
 #include <QScrollBar>
@@ -97,6 +98,28 @@ private Q_SLOTS:
         }
         QVERIFY(dialogs.shown.isEmpty());
         QCOMPARE(read_bytes(path), long_text(u"셋째"_s, 400).toUtf8());
+    }
+
+    // The system takes no watch on a file whose folder is not there (as none at all once the
+    // user's watches are used up): the window says so once and looks by itself.
+    void an_unwatched_file_is_looked_at_by_the_window()
+    {
+        const QString missing_folder = folder.filePath(u"아직 없는 폴더"_s);
+        const QString path = missing_folder + u"/문서.md"_s;
+        auto *window = new EditorWindow(context);
+        window->restore({path, std::nullopt, QDateTime::currentDateTimeUtc(), u"복구한 글"_s}); // no session here
+        QVERIFY(!watcher.is_watched(watched_form(path)));
+        const QString notice = u"파일 감시를 더 할 수 없어, 다른 프로그램에서 바꾼 내용을 몇 초마다 확인합니다: "_s
+            + watched_form(path);
+        QTRY_COMPARE(window->status_text(), notice);
+
+        QVERIFY(QDir().mkpath(missing_folder));
+        QVERIFY(write_bytes(path, "다른 프로그램이 쓴 글"));
+        QTRY_COMPARE_WITH_TIMEOUT(kinds_shown(), QStringList{u"choice"_s}, 20000);
+        QVERIFY(dialogs.shown.first().text.contains(u"다른 프로그램에서 바뀌었습니다"_s));
+        QCOMPARE(window->editing_area()->text(), u"복구한 글"_s);
+        // Watched again since, and told only once.
+        QTRY_VERIFY(watcher.is_watched(watched_form(path)));
     }
 
     void a_file_gone_leaves_the_text_unsaved_data()
