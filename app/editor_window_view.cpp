@@ -131,13 +131,23 @@ void EditorWindow::_show_preview_pane()
 
 void EditorWindow::toggle_full_screen()
 {
-    const bool full_screen = !isFullScreen();
-    _view.full_screen = full_screen;
-    _context.preferences->change([full_screen](ViewPreferences &preferences) { preferences.full_screen = full_screen; });
-    if (full_screen)
-        showFullScreen();
-    else
+    if (isFullScreen())
         showNormal();
+    else
+        showFullScreen();
+}
+
+// Full screen is left or entered by the key, the menu, or the window manager's own means
+// (its title-bar menu, its keys): each change of the window's state is the writer's choice.
+void EditorWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || isFullScreen() == _view.full_screen)
+        return;
+    _view.full_screen = isFullScreen();
+    _context.preferences->change([full_screen = _view.full_screen](ViewPreferences &preferences) {
+        preferences.full_screen = full_screen;
+    });
 }
 
 // Control and the wheel over either pane zoom both, a step per notch; the panes' own zoom

@@ -285,6 +285,22 @@ private Q_SLOTS:
         QVERIFY(!context.preferences->current().full_screen);
     }
 
+    // The window manager's own means (its title-bar menu, its keys) change the window's state
+    // without the command: the choice kept is what the window shows.
+    void full_screen_left_through_the_window_manager()
+    {
+        EditorWindow *window = open_refreshed_window(context);
+        window->toggle_full_screen();
+        QTRY_VERIFY(window->isFullScreen());
+        window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
+        QTRY_VERIFY(!window->isFullScreen());
+        QVERIFY(!context.preferences->current().full_screen);
+        window->setWindowState(window->windowState() | Qt::WindowFullScreen);
+        QTRY_VERIFY(context.preferences->current().full_screen);
+        window->toggle_full_screen();
+        QTRY_VERIFY(!context.preferences->current().full_screen);
+    }
+
     // As at the program's next start: the store is read from the file again.
     void choices_kept_for_new_windows_and_the_next_start()
     {
