@@ -76,10 +76,9 @@ EditorWindow::EditorWindow(const AppContext &context, const std::optional<QStrin
     // Shown before the document is read, so that a box about it stands over its window.
     _show_as_chosen();
 
-    // A path that names nothing, a folder or anything else but a regular file is passed over;
-    // a file whose name is not UTF-8 is named and the load says why it cannot be opened.
-    if (initial_file && !initial_file->isEmpty()
-        && (QFileInfo(*initial_file).isFile() || undecodable_name_description(*initial_file)))
+    // A path that cannot be opened (nothing there, a folder, a FIFO, a device) is said as Open
+    // says it, and the window holds an empty untitled document; an empty one is no path.
+    if (initial_file && !initial_file->isEmpty())
         _load_file(*initial_file);
     else
         _insert_welcome();

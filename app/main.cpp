@@ -74,8 +74,10 @@ int main(int argc, char *argv[])
     spelling.accept_words({APP_TITLE});
     context.spelling = &spelling;
 
-    open_first_windows(context, argc > 1 ? std::optional(QFile::decodeName(argv[1])) : std::nullopt,
-                       recovery ? QString() : recovery_failure);
+    QStringList initial_files;
+    for (int i = 1; i < argc; ++i)
+        initial_files << QFile::decodeName(argv[i]);
+    open_first_windows(context, initial_files, recovery ? QString() : recovery_failure);
     const int status = QApplication::exec();
     // Closed windows are deleted later; let that happen before the application goes.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -78,11 +78,13 @@ private:
     bool _restored = false;
 };
 
-void open_windows(const AppContext &context, const std::optional<QString> &initial_file)
+void open_windows(const AppContext &context, const QStringList &initial_files)
 {
-    const auto open_the_rest = [&context, initial_file](bool restored) {
-        if (!restored || initial_file)
-            new EditorWindow(context, initial_file);
+    const auto open_the_rest = [&context, initial_files](bool restored) {
+        for (const QString &file : initial_files)
+            new EditorWindow(context, file);
+        if (initial_files.isEmpty() && !restored)
+            new EditorWindow(context);
     };
     LeftoverEntries leftovers =
         context.recovery ? LeftoverEntries::claim(context.recovery->folder()) : LeftoverEntries();
@@ -103,10 +105,10 @@ void open_windows(const AppContext &context, const std::optional<QString> &initi
 
 } // namespace
 
-void open_first_windows(const AppContext &context, const std::optional<QString> &initial_file,
+void open_first_windows(const AppContext &context, const QStringList &initial_files,
                         const QString &recovery_failure)
 {
-    open_windows(context, initial_file);
+    open_windows(context, initial_files);
     if (!recovery_failure.isEmpty() && !EditorWindow::instances().isEmpty())
         EditorWindow::instances().first()->show_notice(
             u"저장하지 않은 변경을 따로 보관하지 못합니다. 복구 폴더 %1: %2"_s.arg(

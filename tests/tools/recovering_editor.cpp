@@ -81,7 +81,7 @@ int main(int argc, char *argv[])
     context.recovery = recovery.get();
 
     if (arguments.at(2) == u"type"_s) {
-        open_first_windows(context, arguments.size() > 4 ? std::optional(arguments.at(4)) : std::nullopt);
+        open_first_windows(context, arguments.size() > 4 ? QStringList{arguments.at(4)} : QStringList());
         EditorWindow *window = EditorWindow::instances().first();
         type_keys(window->editing_area(), arguments.at(3));
         QTimer poll;
@@ -97,7 +97,7 @@ int main(int argc, char *argv[])
     }
 
     dialogs.choices.enqueue(arguments.at(3) == u"restore"_s ? 0 : 1);
-    open_first_windows(context, std::nullopt);
+    open_first_windows(context, {});
     QCoreApplication::processEvents();
     QJsonArray asked;
     for (const ScriptedDialogs::Shown &shown : dialogs.shown)

@@ -3,6 +3,8 @@
 
 #include "window_test.h"
 
+#include "fifo_support.h"
+
 #include <QFileInfo>
 
 #include "documents/document_file.h"
@@ -43,22 +45,40 @@ private Q_SLOTS:
         QVERIFY(dialogs.shown.isEmpty());
     }
 
-    void starting_with_something_else_shows_the_welcome_data()
+    void starting_with_an_empty_argument_shows_the_welcome()
     {
-        QTest::addColumn<QString>("argument");
-        QTest::newRow("a missing path") << path(u"missing.md"_s);
-        QTest::newRow("a folder") << folder.path();
-        QTest::newRow("an empty argument") << QString();
-    }
-
-    void starting_with_something_else_shows_the_welcome()
-    {
-        QFETCH(QString, argument);
-        EditorWindow *window = open_window(argument);
+        EditorWindow *window = open_window(QString());
         QVERIFY(window->editing_area()->text().startsWith(u"# 안녕하세요"_s));
         QVERIFY(!window->document_path());
         QCOMPARE(window->status_text(), u"준비"_s);
         QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    // Said as Open says it, never passed over in silence.
+    void starting_with_what_cannot_be_opened_says_so_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("a missing path") << path(u"missing.md"_s) << QString();
+        QTest::newRow("a folder") << folder.path() << u"일반 파일이 아니라 폴더입니다"_s;
+        QTest::newRow("a FIFO") << path(u"pipe.md"_s) << u"일반 파일이 아니라 이름 있는 파이프(FIFO)입니다"_s;
+        QTest::newRow("an endless device") << u"/dev/zero"_s << u"일반 파일이 아니라 문자 장치입니다"_s;
+    }
+
+    void starting_with_what_cannot_be_opened_says_so()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, description);
+        const FifoWithWriter fifo(path(u"pipe.md"_s), "from a pipe");
+        QVERIFY(fifo.made());
+        EditorWindow *window = open_window(argument);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown.first().kind, u"error"_s);
+        QVERIFY(dialogs.shown.first().text.startsWith(u"파일을 열 수 없습니다:\n"_s + description));
+        QVERIFY(dialogs.shown.first().over_visible_owner);
+        QVERIFY(window->editing_area()->text().isEmpty());
+        QVERIFY(!window->document_path());
+        QVERIFY(!window->modified());
     }
 
     void starting_with_an_unreadable_document_gives_an_empty_one()

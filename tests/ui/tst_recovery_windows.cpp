@@ -141,7 +141,7 @@ private Q_SLOTS:
         leave_entry(u"1-ended-2.recovery"_s, {std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc(),
                                               u"\uFEFF제목 없는 글 😀"_s});
         dialogs.choices.enqueue(0);
-        open_first_windows(context, std::nullopt);
+        open_first_windows(context, {});
 
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown.first().kind, u"choice"_s);
@@ -177,7 +177,7 @@ private Q_SLOTS:
     {
         leave_entry(u"1-ended-1.recovery"_s, {std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc(), u"버릴 글"_s});
         dialogs.choices.enqueue(1);
-        open_first_windows(context, std::nullopt);
+        open_first_windows(context, {});
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(EditorWindow::instances().size(), 1);
         QVERIFY(EditorWindow::instances().first()->editing_area()->text().startsWith(u"# 안녕하세요"_s));
@@ -193,7 +193,7 @@ private Q_SLOTS:
                                               u"복구한 글\n"_s});
         QVERIFY(write_bytes(document, "그 뒤에 다른 프로그램이 쓴 글\n"));
         dialogs.choices.enqueue(0);
-        open_first_windows(context, document);
+        open_first_windows(context, {document});
         // The command line's document opens beside the restored one, after it.
         QTRY_COMPARE(EditorWindow::instances().size(), 2);
         QCOMPARE(EditorWindow::instances().last()->document_path(), std::optional(document));
@@ -212,7 +212,7 @@ private Q_SLOTS:
             leave_entry(u"1-ended-%1.recovery"_s.arg(i + 1),
                         {std::nullopt, std::nullopt, start.addSecs(i), u"남은 글 %1\n"_s.arg(i + 1)});
         dialogs.choices.enqueue(0);
-        open_first_windows(context, std::nullopt);
+        open_first_windows(context, {});
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(EditorWindow::instances().size(), 1);
         QTRY_COMPARE(EditorWindow::instances().size(), COUNT);
@@ -234,16 +234,32 @@ private Q_SLOTS:
             QVERIFY(write_bytes(QDir(recovery()).filePath(u"1-ended-2.recovery"_s), "no longer an entry"));
         };
         dialogs.choices.enqueue(0);
-        open_first_windows(context, std::nullopt);
+        open_first_windows(context, {});
         QTRY_VERIFY(!QFileInfo::exists(QDir(recovery()).filePath(u"1-ended-1.recovery"_s)));
         QCOMPARE(EditorWindow::instances().size(), 1);
         QCOMPARE(EditorWindow::instances().first()->editing_area()->text(), u"글"_s);
         QCOMPARE(read_bytes(QDir(recovery()).filePath(u"1-ended-2.recovery"_s)), "no longer an entry");
     }
 
+    void every_document_named_has_a_window_of_its_own()
+    {
+        const QString first = folder.filePath(u"첫째.md"_s);
+        const QString second = folder.filePath(u"둘째.md"_s);
+        QVERIFY(write_bytes(first, "첫째 글"));
+        QVERIFY(write_bytes(second, "둘째 글"));
+        open_first_windows(context, {first, folder.filePath(u"없는 문서.md"_s), second});
+        const QList<EditorWindow *> windows = EditorWindow::instances();
+        QCOMPARE(windows.size(), 3);
+        QCOMPARE(windows[0]->editing_area()->text(), u"첫째 글"_s);
+        QCOMPARE(windows[1]->document_path(), std::nullopt);
+        QCOMPARE(windows[2]->editing_area()->text(), u"둘째 글"_s);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QVERIFY(dialogs.shown.first().text.startsWith(u"파일을 열 수 없습니다:\n"_s));
+    }
+
     void a_refused_recovery_folder_is_told_once()
     {
-        open_first_windows(context, std::nullopt, u"심볼릭 링크입니다"_s);
+        open_first_windows(context, {}, u"심볼릭 링크입니다"_s);
         QCOMPARE(EditorWindow::instances().size(), 1);
         QCOMPARE(EditorWindow::instances().first()->status_text(),
                  u"저장하지 않은 변경을 따로 보관하지 못합니다. 복구 폴더 "_s + recovery() + u": 심볼릭 링크입니다"_s);
