@@ -162,6 +162,8 @@ void EditorWindow::_build_statusbar()
     row->setSpacing(0);
     status = new QLabel(bar);
     status->setObjectName(u"status"_s);
+    // Its texts name files, whose names may look like markup: shown as written, never as HTML.
+    status->setTextFormat(Qt::PlainText);
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     status->setContentsMargins(8, 4, 8, 4);
     // A long status text gives way to the counts rather than widen the window.

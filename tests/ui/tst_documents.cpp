@@ -10,9 +10,11 @@
 #include "documents/document_file.h"
 #include "documents/settings_file.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 
@@ -43,6 +45,20 @@ private Q_SLOTS:
         QVERIFY(!window->modified());
         QVERIFY(window->refresh_pending());
         QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    // A file's name is text, whatever it looks like: the status line shows it as written, and
+    // a screen reader reads it so.
+    void a_name_that_looks_like_markup_shows_as_written()
+    {
+        const QString name = path(u"<b>굵게 <img src=x>.md"_s);
+        QVERIFY(write_bytes(name, "본문"));
+        EditorWindow *window = open_window(name);
+        auto *label = window->findChild<QLabel *>(u"status"_s);
+        QCOMPARE(label->text(), u"열림: "_s + name);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), u"열림: "_s + name);
     }
 
     void starting_with_an_empty_argument_shows_the_welcome()
