@@ -218,6 +218,11 @@ bool EditorWindow::refresh_pending() const
     return _update_job->isActive();
 }
 
+bool EditorWindow::idle() const
+{
+    return !refresh_pending() && !_file_check_job->isActive() && preview->idle();
+}
+
 void EditorWindow::new_window()
 {
     auto *window = new EditorWindow(_context);

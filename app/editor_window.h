@@ -88,6 +88,9 @@ public:
     const std::optional<QString> &document_path() const { return current_file; }
     bool modified() const { return is_modified; }
     bool refresh_pending() const;
+    // Nothing outstanding that would change what the window shows: no refresh or look at the
+    // document file waiting, and the preview done with what it was given.
+    bool idle() const;
     QString status_text() const;
     EditingArea *editing_area() const { return editor; }
     PreviewPane *preview_pane() const { return preview; }

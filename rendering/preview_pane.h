@@ -43,6 +43,10 @@ public:
     // is; web and mail links go to the browser, and in-page links scroll the pane itself. A
     // pane without links ignores it.
     virtual void report_file_links(std::function<void(const QString &)> /*clicked*/) {}
+    // Whether the pane has nothing outstanding: no page loading or being patched in, none
+    // waiting, no scroll of the view running or still to be told. A pane that shows each page
+    // as it is given always is.
+    virtual bool idle() const { return true; }
 };
 
 // Makes the HTML views of the windows and holds what they share: the browser profile they

@@ -60,6 +60,13 @@ inline EditorWindow *open_refreshed_window(const AppContext &context,
     return window;
 }
 
+// Whether the window came to have nothing outstanding (EditorWindow::idle) within what a slow
+// machine needs: once it has, whatever a test's steps set off has happened.
+[[nodiscard]] inline bool settles(const EditorWindow *window, int timeout_ms = 30000)
+{
+    return QTest::qWaitFor([window] { return window->idle(); }, timeout_ms);
+}
+
 // The File menu's recent-files submenu, found by its title.
 inline QMenu *recent_files_menu(const EditorWindow *window)
 {

@@ -164,6 +164,13 @@ void PreviewScrolling::on_placed(const QVariant &scrolled_to)
         place(*again);
 }
 
+// The view tells its offset after the script that moved it has answered: until then a scroll
+// of its own is still to come.
+bool PreviewScrolling::idle() const
+{
+    return !_placing && !_asking && (!_placed_at || placed_here(_offset));
+}
+
 bool PreviewScrolling::placed_here(double y) const
 {
     return _placed_at && std::abs(y - *_placed_at) < 1;

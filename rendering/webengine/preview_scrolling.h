@@ -38,6 +38,8 @@ public:
     void page_settled(const QList<BodyBlock> &blocks);
     // The page was laid out anew: the place shown goes back to where it was asked to be.
     void layout_changed();
+    // No script of this is running, and the view has told the offset it was last put at.
+    bool idle() const;
 
 private:
     enum class Placing { Exactly, WithinALine };

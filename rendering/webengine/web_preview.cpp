@@ -366,8 +366,10 @@ void WebPreview::set_dark_theme(bool dark)
 void WebPreview::showEvent(QShowEvent *event)
 {
     QWebEngineView::showEvent(event);
-    if (_shown || _pieces)
+    if (_shown || _pieces) {
+        ++_layout_waits;
         place_once_laid_out(LAYOUT_QUESTIONS);
+    }
 }
 
 // Hidden, the view lays the page out without width, and a place shown then ends up far below
@@ -378,15 +380,21 @@ void WebPreview::place_once_laid_out(int tries)
 {
     // Answered from the event loop, as the patches are: a page answers as it is destroyed.
     const auto answer = [this, tries](const QVariant &width) {
-        if (tries == 0 || std::abs(width.toDouble() * zoomFactor() - this->width()) <= 1)
+        if (tries == 0 || std::abs(width.toDouble() * zoomFactor() - this->width()) <= 1) {
+            --_layout_waits;
             _scrolling->layout_changed();
-        else
+        } else
             place_once_laid_out(tries - 1);
     };
     page()->runJavaScript(u"window.innerWidth"_s, QWebEngineScript::ApplicationWorld,
                           [view = QPointer(this), answer](const QVariant &width) {
                               QMetaObject::invokeMethod(view, std::bind(answer, width), Qt::QueuedConnection);
                           });
+}
+
+bool WebPreview::idle() const
+{
+    return _work == Work::None && !_waiting && !_pieces && _layout_waits == 0 && _scrolling->idle();
 }
 
 void WebPreview::contextMenuEvent(QContextMenuEvent *event)

@@ -37,6 +37,7 @@ public:
     void report_file_links(std::function<void(const QString &)> clicked) override;
     void set_zoom(int percent) override;
     void set_dark_theme(bool dark) override;
+    bool idle() const override;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -79,4 +80,5 @@ private:
     std::optional<PiecesLoad> _pieces;
     // Numbers each load and patch, so that the result of one given up is not taken for another.
     quint64 _work_number = 0;
+    int _layout_waits = 0; // runs of place_once_laid_out still asking
 };

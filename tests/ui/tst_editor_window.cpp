@@ -273,7 +273,7 @@ private Q_SLOTS:
             QCOMPARE(refreshed.count(), 0);
         }
         QVERIFY(refreshed.wait(1000));
-        QTest::qWait(300);
+        QVERIFY(settles(window));
         QCOMPARE(refreshed.count(), 1);
     }
 
