@@ -5,16 +5,16 @@
 
 #include "rendering/autolinks.h"
 #include "rendering/block_lines.h"
+#include "rendering/block_text_notes.h"
 #include "rendering/front_matter.h"
 #include "rendering/html_entities.h"
+#include "rendering/html_output.h"
 #include "rendering/raw_html_filter.h"
 #include "rendering/table_ends.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <string>
@@ -26,242 +26,6 @@ constexpr unsigned MARKDOWN_FLAGS = MD_DIALECT_GITHUB & ~unsigned(MD_FLAG_PERMIS
 constexpr int PARSE_ABORTED = 1;
 constexpr char32_t REPLACEMENT_CODE_POINT = 0xFFFD;
 constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
-
-// The bytes a URL keeps as they are; '&' and '\'' are written as character references and
-// every other byte is percent-encoded, as the CommonMark reference renderer does.
-constexpr std::array<bool, 256> URL_SAFE = [] {
-    std::array<bool, 256> safe{};
-    for (const char c : std::string_view("-_.+!*(),%#@?=;:/$~"))
-        safe[static_cast<unsigned char>(c)] = true;
-    for (unsigned char c = '0'; c <= '9'; ++c)
-        safe[c] = true;
-    for (unsigned char c = 'a'; c <= 'z'; ++c) {
-        safe[c] = true;
-        safe[c - 'a' + 'A'] = true;
-    }
-    return safe;
-}();
-
-constexpr std::array<bool, 256> HTML_SPECIAL = [] {
-    std::array<bool, 256> special{};
-    for (const char c : std::string_view("&<>\""))
-        special[static_cast<unsigned char>(c)] = true;
-    return special;
-}();
-
-enum class Escaping { Html, Url };
-
-// The renderer's output string. It stands at its full capacity while md4c runs and is cut to
-// the written length at the end, so that an append is a bounds test and a copy rather than a
-// call into the standard library for each of the many small pieces.
-class HtmlOutput final {
-public:
-    // `html` keeps its memory from an earlier use unless it is shared; `expected_size` is room
-    // enough for most texts.
-    HtmlOutput(QByteArray &html, std::size_t expected_size)
-        : html(html)
-    {
-        html.resize(0); // nothing to copy into a larger block
-        if (std::size_t(html.capacity()) < expected_size)
-            html.reserve(qsizetype(expected_size));
-        resize(std::size_t(html.capacity()));
-    }
-
-    HtmlOutput &operator+=(std::string_view text)
-    {
-        if (text.size() > capacity - length)
-            grow(text.size());
-        std::char_traits<char>::copy(data + length, text.data(), text.size());
-        length += text.size();
-        return *this;
-    }
-
-    HtmlOutput &operator+=(char c)
-    {
-        if (length == capacity)
-            grow(1);
-        data[length++] = c;
-        return *this;
-    }
-
-    // Appends `text` when it holds no byte that HTML escapes; false, with nothing appended,
-    // when it does.
-    bool append_unless_html_special(std::string_view text);
-
-    std::size_t size() const { return length; }
-    bool empty() const { return length == 0; }
-    char back() const { return data[length - 1]; }
-    void pop_back() { --length; }
-    void finish() { html.resize(qsizetype(length)); }
-
-private:
-    // Defined outside the class, so not implicitly inline, which keeps them out of line: inlined
-    // into every append, they made each of md4c's callbacks slower, though they hardly ever run.
-    void grow(std::size_t needed);
-    void resize(std::size_t size);
-
-    QByteArray &html;
-    char *data = nullptr;
-    std::size_t capacity = 0;
-    std::size_t length = 0;
-};
-
-void HtmlOutput::grow(std::size_t needed)
-{
-    resize(std::max(2 * capacity, length + needed));
-}
-
-void HtmlOutput::resize(std::size_t size)
-{
-    html.resize(qsizetype(size)); // a QByteArray grows without filling
-    data = html.data();
-    capacity = size;
-}
-
-std::string_view html_escape(char c)
-{
-    switch (c) {
-    case '&':
-        return "&amp;";
-    case '<':
-        return "&lt;";
-    case '>':
-        return "&gt;";
-    case '"':
-        return "&quot;";
-    default:
-        return {};
-    }
-}
-
-constexpr std::size_t BLOCK_SIZE = 16;
-using Block = std::array<unsigned char, BLOCK_SIZE>;
-
-// Whether a byte of the block is '&', '<', '>' or '"' ('"' and '&' differ only in bit 2, '<'
-// and '>' only in bit 1). A loop over a block of fixed size, which compilers turn into a few
-// vector instructions.
-bool has_html_special(const Block &bytes)
-{
-    Block special;
-    for (std::size_t i = 0; i < BLOCK_SIZE; ++i)
-        special[i] = (bytes[i] | 0x04) == '&' || (bytes[i] | 0x02) == '>';
-    std::uint64_t low;
-    std::uint64_t high;
-    std::memcpy(&low, special.data(), sizeof low);
-    std::memcpy(&high, special.data() + sizeof low, sizeof high);
-    return (low | high) != 0;
-}
-
-bool has_html_special(std::uint64_t first, std::uint64_t second)
-{
-    Block bytes;
-    std::memcpy(bytes.data(), &first, sizeof first);
-    std::memcpy(bytes.data() + sizeof first, &second, sizeof second);
-    return has_html_special(bytes);
-}
-
-// Copies the bytes of one Unit at `at` and gives them back as one.
-template <typename Unit>
-Unit copy_unit(char *to, const char *from, std::size_t at)
-{
-    Unit unit;
-    std::memcpy(&unit, from + at, sizeof unit);
-    std::memcpy(to + at, &unit, sizeof unit);
-    return unit;
-}
-
-// Copies `size` bytes and tells whether none of them is special to HTML. Every piece of text
-// goes through here, most are short and few hold a special byte: the bytes are tested as they
-// are copied, with no early exit, in blocks whose last one overlaps the one before; a shorter
-// text goes as two overlapping words, or as halves or single bytes padded with zero, which is
-// not special. Measured, this is faster than a test followed by memcpy, and several times
-// faster than a loop over the bytes.
-bool copy_unless_html_special(char *to, const char *from, std::size_t size)
-{
-    constexpr std::size_t WORD_SIZE = sizeof(std::uint64_t);
-    constexpr std::size_t HALF_SIZE = sizeof(std::uint32_t);
-    if (size >= BLOCK_SIZE) {
-        bool special = has_html_special(copy_unit<Block>(to, from, size - BLOCK_SIZE));
-        for (std::size_t at = 0; at + BLOCK_SIZE < size; at += BLOCK_SIZE)
-            special |= has_html_special(copy_unit<Block>(to, from, at));
-        return !special;
-    }
-    if (size >= WORD_SIZE)
-        return !has_html_special(copy_unit<std::uint64_t>(to, from, 0),
-                                 copy_unit<std::uint64_t>(to, from, size - WORD_SIZE));
-    std::uint64_t word = 0;
-    if (size >= HALF_SIZE) {
-        word = copy_unit<std::uint32_t>(to, from, 0)
-               | std::uint64_t(copy_unit<std::uint32_t>(to, from, size - HALF_SIZE)) << 32;
-    } else if (size > 0) {
-        word = copy_unit<std::uint8_t>(to, from, 0)
-               | std::uint64_t(copy_unit<std::uint8_t>(to, from, size / 2)) << 8
-               | std::uint64_t(copy_unit<std::uint8_t>(to, from, size - 1)) << 16;
-    }
-    return !has_html_special(word, 0);
-}
-
-inline bool HtmlOutput::append_unless_html_special(std::string_view text)
-{
-    if (text.size() > capacity - length)
-        grow(text.size());
-    if (!copy_unless_html_special(data + length, text.data(), text.size()))
-        return false;
-    length += text.size();
-    return true;
-}
-
-void append_html_escaped_bytewise(HtmlOutput &out, std::string_view text)
-{
-    std::size_t plain_start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!HTML_SPECIAL[static_cast<unsigned char>(text[i])])
-            continue;
-        out += text.substr(plain_start, i - plain_start);
-        out += html_escape(text[i]);
-        plain_start = i + 1;
-    }
-    out += text.substr(plain_start);
-}
-
-// The path of every piece of text: inline, and the rare text with a special byte escaped out
-// of line.
-inline void append_html_escaped(HtmlOutput &out, std::string_view text)
-{
-    if (!out.append_unless_html_special(text))
-        append_html_escaped_bytewise(out, text);
-}
-
-void append_url_escaped(HtmlOutput &out, std::string_view text)
-{
-    constexpr std::string_view HEX_DIGITS = "0123456789ABCDEF";
-    std::size_t safe_start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (URL_SAFE[byte])
-            continue;
-        out += text.substr(safe_start, i - safe_start);
-        safe_start = i + 1;
-        if (byte == '&') {
-            out += "&amp;";
-        } else if (byte == '\'') {
-            out += "&#x27;";
-        } else {
-            out += '%';
-            out += HEX_DIGITS[byte >> 4];
-            out += HEX_DIGITS[byte & 0xF];
-        }
-    }
-    out += text.substr(safe_start);
-}
-
-void append_escaped(HtmlOutput &out, std::string_view text, Escaping escaping)
-{
-    if (escaping == Escaping::Url)
-        append_url_escaped(out, text);
-    else
-        append_html_escaped(out, text);
-}
 
 // Zero, surrogates and values beyond U+10FFFF become the replacement character.
 std::string utf8_of(char32_t code_point)
@@ -404,10 +168,6 @@ private:
     }
     void write_raw_html();
     void end_top_level_block();
-    bool note_text(const char *text, std::size_t size);
-    void note_code_block(const MD_BLOCK_CODE_DETAIL &code);
-    void note_leaf_end(MD_BLOCKTYPE type, const void *detail);
-    void note_table_row();
 
     HtmlOutput html;
     QList<BodyBlock> &blocks;
@@ -438,14 +198,9 @@ private:
     std::size_t heading_content_start = std::string::npos;
     std::size_t plain_text_start = std::string::npos;
     std::size_t plain_text_end = std::string::npos;
-    // Where the text of each top-level block lies in what md4c reads; md4c hands over pointers
-    // into it for all text but the line breaks and indents it makes up itself.
+    // The text md4c reads.
     std::string_view markdown;
-    std::vector<BlockText> block_texts;
-    // In a table: its lines, and the line of the row being written (the header's is 0, the
-    // delimiter row's 1); -1 outside one.
-    int table_lines = 0;
-    int table_row_line = -1;
+    BlockTextNotes notes;
 };
 
 bool HtmlRenderer::render(MdParseFunction parse, std::string_view markdown, HtmlBody &body)
@@ -497,7 +252,7 @@ bool HtmlRenderer::render(MdParseFunction parse, std::string_view markdown, Html
     renderer.html.finish();
     if (parsed) {
         place_blocks_in_lines(writer_text, tables_ended ? tables_ended->inserted : std::vector<InsertedLine>(),
-                              renderer.block_texts, body.blocks);
+                              renderer.notes.blocks(), body.blocks);
     }
     return parsed;
 }
@@ -508,6 +263,7 @@ HtmlRenderer::HtmlRenderer(HtmlBody &body, std::string_view markdown)
     : html(body.html, 2 * markdown.size())
     , blocks(body.blocks)
     , markdown(markdown)
+    , notes(markdown)
 {
     blocks.clear();
 }
@@ -518,9 +274,7 @@ void HtmlRenderer::write_front_matter(const FrontMatter &front_matter)
     append_front_matter_table(table, front_matter);
     html += table;
     blocks.append({qsizetype(html.size()), false});
-    BlockText &text = block_texts.emplace_back();
-    text.first = 0;
-    text.last = front_matter.end - 1;
+    notes.note_front_matter(front_matter.end);
 }
 
 void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
@@ -531,7 +285,7 @@ void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
         flush_checkbox();
     start_line();
     if (++block_depth == 2)
-        block_texts.emplace_back();
+        notes.begin_block();
     switch (type) {
     case MD_BLOCK_DOC:
     case MD_BLOCK_HTML:
@@ -558,7 +312,7 @@ void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
         at_line_start = true;
         break;
     case MD_BLOCK_CODE:
-        note_code_block(*static_cast<const MD_BLOCK_CODE_DETAIL *>(detail));
+        notes.note_code_block(*static_cast<const MD_BLOCK_CODE_DETAIL *>(detail));
         open_code_block(*static_cast<const MD_BLOCK_CODE_DETAIL *>(detail));
         break;
     case MD_BLOCK_P:
@@ -566,8 +320,7 @@ void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
         at_line_start = true;
         break;
     case MD_BLOCK_TABLE:
-        table_lines = int(static_cast<const MD_BLOCK_TABLE_DETAIL *>(detail)->head_row_count
-                          + 1 + static_cast<const MD_BLOCK_TABLE_DETAIL *>(detail)->body_row_count);
+        notes.note_table(*static_cast<const MD_BLOCK_TABLE_DETAIL *>(detail));
         html += "<table>\n";
         break;
     case MD_BLOCK_THEAD:
@@ -577,7 +330,7 @@ void HtmlRenderer::enter_block(MD_BLOCKTYPE type, const void *detail)
         html += "<tbody>\n";
         break;
     case MD_BLOCK_TR:
-        note_table_row();
+        notes.note_table_row();
         html += "<tr>\n";
         break;
     case MD_BLOCK_TH:
@@ -653,7 +406,7 @@ void HtmlRenderer::leave_block(MD_BLOCKTYPE type, const void *detail)
         break;
     }
     in_raw_anchor = false; // a leaf's raw HTML reaches no other block
-    note_leaf_end(type, detail);
+    notes.note_block_end(type, detail, block_depth);
     if (--block_depth == 1)
         end_top_level_block();
 }
@@ -732,7 +485,7 @@ void HtmlRenderer::leave_span(MD_SPANTYPE type, const void *detail)
 
 void HtmlRenderer::text(MD_TEXTTYPE type, std::string_view text)
 {
-    note_text(text.data(), text.size());
+    notes.note_text(text.data(), text.size());
     open_paragraph(type == MD_TEXT_HTML && begins_html_block(text));
     flush_checkbox();
     const bool line_start = std::exchange(at_line_start, false);
@@ -1013,68 +766,6 @@ void HtmlRenderer::end_top_level_block()
 {
     blocks.append({qsizetype(html.size()), block_has_raw_html});
     block_has_raw_html = false;
-}
-
-// Whether the text lies in what md4c reads; if so, it counts for the lines of the block.
-bool HtmlRenderer::note_text(const char *text, std::size_t size)
-{
-    const auto at = reinterpret_cast<std::uintptr_t>(text);
-    const auto begin = reinterpret_cast<std::uintptr_t>(markdown.data());
-    if (size == 0 || block_texts.empty() || at < begin || at - begin >= markdown.size())
-        return false;
-    BlockText &block = block_texts.back();
-    const std::size_t offset = at - begin;
-    if (block.first == BlockText::NONE) {
-        block.first = offset;
-        block.lines_before_first = std::max(table_row_line, 0);
-    }
-    block.last = std::max(block.last == BlockText::NONE ? 0 : block.last, offset + size - 1);
-    if (table_row_line >= 0)
-        block.lines_after_last = table_lines - 1 - table_row_line;
-    return true;
-}
-
-// The info string, when there is one, stands on the opening fence's line.
-void HtmlRenderer::note_code_block(const MD_BLOCK_CODE_DETAIL &code)
-{
-    if (code.fence_char == 0 || block_texts.empty())
-        return;
-    const bool first_text = block_texts.back().first == BlockText::NONE;
-    if (!note_text(code.info.text, code.info.size) && first_text)
-        block_texts.back().opens_with_fence = true;
-}
-
-void HtmlRenderer::note_table_row()
-{
-    table_row_line = table_row_line < 0 ? 0 : table_row_line == 0 ? 2 : table_row_line + 1;
-}
-
-// The last leaf block of a top-level block decides how it ends.
-void HtmlRenderer::note_leaf_end(MD_BLOCKTYPE type, const void *detail)
-{
-    if (block_texts.empty() || block_depth < 2)
-        return;
-    BlockText &block = block_texts.back();
-    switch (type) {
-    case MD_BLOCK_P:
-    case MD_BLOCK_HTML:
-    case MD_BLOCK_HR:
-        block.closing = BlockText::Closing::AtText;
-        break;
-    case MD_BLOCK_CODE:
-        block.fence = static_cast<const MD_BLOCK_CODE_DETAIL *>(detail)->fence_char;
-        block.closing = block.fence != 0 ? BlockText::Closing::Fence : BlockText::Closing::AtText;
-        break;
-    case MD_BLOCK_H:
-        block.closing = BlockText::Closing::Heading;
-        break;
-    case MD_BLOCK_TABLE:
-        block.closing = BlockText::Closing::TableRows;
-        table_row_line = -1;
-        break;
-    default: // containers and the parts of a table
-        break;
-    }
 }
 
 } // namespace
