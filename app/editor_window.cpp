@@ -71,8 +71,6 @@ EditorWindow::EditorWindow(const AppContext &context, const std::optional<QStrin
     _build_statusbar();
     _bind_shortcuts();
     _apply_view();
-    _setup_recovery();
-    _setup_file_watch();
     // Shown before the document is read, so that a box about it stands over its window.
     _show_as_chosen();
 
@@ -88,7 +86,6 @@ EditorWindow::EditorWindow(const AppContext &context, const std::optional<QStrin
 
 EditorWindow::~EditorWindow()
 {
-    _unwatch_document_file();
     _instances.removeOne(this);
     // The editing area repaints as its window's widgets go, when this is no window any more.
     disconnect(editor, &QPlainTextEdit::updateRequest, this, nullptr);
@@ -118,12 +115,13 @@ void EditorWindow::_build_body()
     editor->setPalette(colours);
     editor->document()->setDocumentMargin(8);
     left_layout->addWidget(editor);
+    _setup_session();
     panes->addWidget(left);
     panes->setStretchFactor(1, 1);
 
     _setup_tags();
     // The flag's notification arrives from the event loop, after the handler that made
-    // the change has returned.
+    // the change has returned: the flag is the trigger of the session's modified state.
     connect(editor->document(), &QTextDocument::modificationChanged, this, &EditorWindow::_on_modified,
             Qt::QueuedConnection);
     connect(editor, &EditingArea::key_released, this, &EditorWindow::_on_text_change);
@@ -183,24 +181,19 @@ void EditorWindow::_insert_welcome()
 
 void EditorWindow::_on_modified()
 {
-    QTextDocument *document = editor->document();
-    if (!document->isModified())
-        return;
-    is_modified = true;
-    _refresh_title();
-    document->setModified(false);
+    _session->take_change();
 }
 
 void EditorWindow::_clear_modified()
 {
-    is_modified = false;
+    _session->clear_modified();
     _refresh_title();
-    editor->document()->setModified(false);
 }
 
 void EditorWindow::_refresh_title()
 {
-    setWindowTitle((is_modified ? u"*"_s : QString()) + shown_in_one_line(document_name(current_file)) + u" - "_s + APP_TITLE);
+    setWindowTitle((modified() ? u"*"_s : QString()) + shown_in_one_line(document_name(document_path())) + u" - "_s
+                   + APP_TITLE);
 }
 
 void EditorWindow::_set_status(const QString &text)
@@ -220,7 +213,7 @@ bool EditorWindow::refresh_pending() const
 
 bool EditorWindow::idle() const
 {
-    return !refresh_pending() && !_file_check_job->isActive() && preview->idle();
+    return !refresh_pending() && !_session->file_check_pending() && preview->idle();
 }
 
 void EditorWindow::new_window()
@@ -241,7 +234,7 @@ void EditorWindow::_on_close()
 {
     if (!_confirm_discard())
         return;
-    _drop_recovery();
+    _session->drop_recovery();
     _update_job->stop();
     _instances.removeOne(this);
     hide();

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/app_context.h"
-#include "documents/file_watcher.h"
+#include "documents/document_session.h"
 #include "editing/highlight_rules.h"
 #include "rendering/block_places.h"
 #include "rendering/html_body.h"
@@ -12,8 +12,6 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
-#include <QByteArray>
-#include <QElapsedTimer>
 #include <QString>
 
 #include <optional>
@@ -42,8 +40,8 @@ struct TextEdit;
 // subsystem each serves: app/ (construction, title, status, closing, the command
 // surface), editing/ (highlighting, formatting commands, find and replace), rendering/
 // (the refresh, the preview, export and print), documents/ (new, open, save, the
-// recent-files list).
-class EditorWindow final : public QMainWindow
+// recent-files list, and the host of the document session, which holds the file state).
+class EditorWindow final : public QMainWindow, private DocumentHost
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(EditorWindow)
@@ -85,8 +83,9 @@ public:
     void show_notice(const QString &text) { _set_status(text); }
 
     // State as the user sees it.
-    const std::optional<QString> &document_path() const { return current_file; }
-    bool modified() const { return is_modified; }
+    const std::optional<QString> &document_path() const { return _session->current_file(); }
+    bool modified() const { return _session->is_modified(); }
+    DocumentSession *document_session() const { return _session; }
     bool refresh_pending() const;
     // Nothing outstanding that would change what the window shows: no refresh or look at the
     // document file waiting, and the preview done with what it was given.
@@ -190,29 +189,17 @@ private:
     bool _confirm_discard();
     void _replace_text(const QString &text);
     bool _load_file(const QString &path);
-    bool _confirm_unopenable_size(qint64 bytes);
     void _open_dropped_file(const QString &path);
     void _open_linked_file(const QString &path);
 
-    // documents/editor_window_recovery.cpp
-    void _setup_recovery();
-    void _schedule_recovery();
-    bool _write_recovery();
-    void _drop_recovery();
-    void _mark_unsaved();
-
-    // documents/editor_window_outside_changes.cpp
-    void _setup_file_watch();
-    void _unwatch_document_file();
-    void _know_document_file(const std::optional<FileVersion> &version, const QByteArray &digest = {});
-    void _on_file_changed(const QString &path);
-    void _follow_watch_state();
-    void _look_at_unwatched_file();
-    void _check_document_file();
-    void _file_holds_the_text(const FileVersion &version, const QByteArray &digest);
-    void _ask_about_outside_change();
-    bool _reload_document();
-    bool _confirm_overwrite();
+    // documents/editor_window_session.cpp: the window as its document session's host
+    void _setup_session();
+    QString document_text() const override;
+    void show_file_text(const QString &text, Placement placement) override;
+    bool document_on_screen() const override;
+    void tell_error(const QString &text) override;
+    bool ask_yes_no(const QString &text) override;
+    qsizetype ask_choice(const QString &text, const QStringList &buttons, qsizetype safe_choice) override;
 
     // documents/editor_window_recent.cpp
     void _change_recent_files(const std::function<bool(Settings &)> &change);
@@ -227,8 +214,7 @@ private:
     const AppContext &_context;
     ViewPreferences _view; // as this window shows its document
     int _wheel_zoom = 0;   // the wheel's turn towards the next zoom step, in eighths of a degree
-    std::optional<QString> current_file;
-    bool is_modified = false;
+    DocumentSession *_session = nullptr; // the document's file state: current_file, is_modified, ...
     QTimer *_update_job = nullptr; // the pending refresh while it is active
     QTimer *_composition_wait = nullptr; // how long toolbar commands wait for the input method
     QList<const Command *> _after_composition; // clicked while a syllable was being composed
@@ -251,16 +237,4 @@ private:
     BlockPlace _place;                    // at the top of both panes, in those blocks
     bool _following_preview = false;      // the editing area is being scrolled to the preview's place
     int _editor_top = 0;                  // the editing area's top, in wrapped lines, when last seen
-    QTimer *_recovery_job = nullptr;      // the pending write of the recovery entry
-    QElapsedTimer _unrecovered_since;     // the first change the entry does not hold yet
-    QString _recovery_file;               // the entry's file once written
-    std::optional<FileVersion> _disk_version;     // the document file as last read or written
-    QByteArray _disk_digest;                      // its content_digest; empty when not known
-    std::optional<FileVersion> _declined_version; // a change on disk the user chose to edit over
-    QString _watched_file;                // current_file as the watcher reports it
-    QTimer *_file_check_job = nullptr;    // the look at the file after changes on disk settle
-    QTimer *_unwatched_checks = nullptr;  // looks at a file the system does not watch
-    std::optional<FileVersion> _polled_version; // the file at the last of those looks
-    bool _told_unwatched = false;
-    bool _asking_about_file = false;
 };

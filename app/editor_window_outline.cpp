@@ -77,7 +77,7 @@ void EditorWindow::quit_program()
     for (const QPointer<EditorWindow> &window : std::as_const(windows)) {
         if (!window || !_instances.contains(window.data()))
             continue;
-        if (window->is_modified) {
+        if (window->modified()) {
             window->raise();
             window->activateWindow();
         }

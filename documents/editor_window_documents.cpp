@@ -8,7 +8,7 @@
 #include "app/app_constants.h"
 #include "app/dialogs.h"
 #include "documents/document_file.h"
-#include "documents/regular_file.h"
+#include "documents/recovery.h"
 #include "documents/settings_file.h"
 #include "editing/editing_area.h"
 
@@ -46,10 +46,10 @@ void EditorWindow::_replace_text(const QString &text)
 
 bool EditorWindow::_confirm_discard()
 {
-    if (!is_modified)
+    if (!_session->is_modified())
         return true;
     // The program may end while the question waits: a shutdown, a kill.
-    _write_recovery();
+    _session->write_recovery();
     switch (_context.dialogs->ask_yes_no_cancel(this, APP_TITLE, u"변경사항을 저장하시겠습니까?"_s)) {
     case Dialogs::Answer::Yes:
         return save_file();
@@ -66,31 +66,14 @@ void EditorWindow::new_file()
     if (!_confirm_discard())
         return;
     _replace_text(QString());
-    current_file.reset();
-    _clear_modified();
-    _drop_recovery();
-    _know_document_file(std::nullopt);
+    _session->start_untitled();
     _on_text_change();
-    _set_status(u"새 파일"_s);
 }
 
 bool EditorWindow::_load_file(const QString &path)
 {
-    // Taken before the bytes: a change made while they are read then shows as a change.
-    const std::optional<FileVersion> version = file_version(path);
-    const DocumentRead read = read_document(path);
-    if (!read.text) {
-        _context.dialogs->error(this, APP_TITLE, u"파일을 열 수 없습니다:\n"_s + read.error);
+    if (!_session->load(path))
         return false;
-    }
-    _replace_text(*read.text);
-    editor->moveCursor(QTextCursor::Start);
-    current_file = path;
-    _clear_modified();
-    _drop_recovery();
-    _know_document_file(version, read.digest);
-    _on_text_change();
-    _set_status(u"열림: "_s + path);
     _add_to_recent(path);
     return true;
 }
@@ -124,7 +107,7 @@ void EditorWindow::_open_linked_file(const QString &path)
     }
     const QString wanted = file.canonicalFilePath();
     for (EditorWindow *window : std::as_const(_instances)) {
-        if (window->current_file && QFileInfo(*window->current_file).canonicalFilePath() == wanted) {
+        if (window->document_path() && QFileInfo(*window->document_path()).canonicalFilePath() == wanted) {
             window->raise();
             window->activateWindow();
             return;
@@ -137,39 +120,12 @@ void EditorWindow::_open_linked_file(const QString &path)
 
 bool EditorWindow::save_file()
 {
-    if (!current_file)
+    if (!document_path())
         return save_file_as();
-    if (!_confirm_overwrite())
+    if (!_session->save())
         return false;
-    const QByteArray bytes = encode_document(editor->text());
-    if (!_confirm_unopenable_size(bytes.size()))
-        return false;
-    if (const std::optional<QString> error = write_file_atomically(*current_file, bytes)) {
-        _context.dialogs->error(this, APP_TITLE, u"저장 실패:\n"_s + *error);
-        return false;
-    }
-    is_modified = false;
-    _refresh_title();
-    // What was written includes every change so far: a notification still queued for one
-    // of them must not mark the saved document modified again.
-    editor->document()->setModified(false);
-    _drop_recovery();
-    _know_document_file(file_version(*current_file), content_digest(bytes));
-    _set_status(u"저장됨: "_s + *current_file);
-    _add_to_recent(*current_file);
+    _add_to_recent(*document_path());
     return true;
-}
-
-// A file past the largest that opens would be written whole, and then refused when opened:
-// the writer is told first and may still save it.
-bool EditorWindow::_confirm_unopenable_size(qint64 bytes)
-{
-    if (bytes <= MAX_DOCUMENT_BYTES)
-        return true;
-    return _context.dialogs->ask_yes_no(
-        this, APP_TITLE,
-        u"저장하면 파일이 %1가 되어 열 수 있는 크기(%2)를 넘습니다. 이 파일은 다시 열 수 없습니다.\n그래도 저장할까요?"_s
-            .arg(described_size(bytes), described_size(MAX_DOCUMENT_BYTES)));
 }
 
 bool EditorWindow::save_file_as()
@@ -177,15 +133,21 @@ bool EditorWindow::save_file_as()
     const QStringList recent = recent_files(load_config(_context.settings));
     const std::optional<QString> last_document = recent.isEmpty() ? std::nullopt : std::optional(recent.first());
     const std::optional<QString> path = _context.dialogs->save_file_name(
-        this, SAVE_FILTERS, u".md"_s, save_as_proposal(current_file, last_document, QDir::homePath()));
+        this, SAVE_FILTERS, u".md"_s, save_as_proposal(document_path(), last_document, QDir::homePath()));
     if (!path)
         return false;
-    current_file = path;
-    // Should the write fail, the document still goes by the chosen path: the title says so.
-    _refresh_title();
-    // The dialog has asked before choosing an existing file: that file may be replaced.
-    _disk_version = file_version(*path);
-    _disk_digest.clear();
-    _declined_version.reset();
-    return save_file();
+    if (!_session->save_as(*path))
+        return false;
+    _add_to_recent(*path);
+    return true;
+}
+
+bool EditorWindow::restore(const RecoveryEntry &entry)
+{
+    _replace_text(entry.text);
+    // Undo would bring back the text that was there before: nothing the user wrote.
+    editor->document()->clearUndoRedoStacks();
+    editor->moveCursor(QTextCursor::Start);
+    _on_text_change();
+    return _session->restore(entry);
 }

@@ -29,7 +29,7 @@ QString watched_form(const QString &path)
 }
 
 FileWatcher::FileWatcher(QObject *parent)
-    : QObject(parent)
+    : FileWatching(parent)
 {
     connect(&_watcher, &QFileSystemWatcher::fileChanged, this, &FileWatcher::_on_file_changed);
     connect(&_watcher, &QFileSystemWatcher::directoryChanged, this, &FileWatcher::_on_folder_changed);

@@ -62,14 +62,14 @@ QUrl file_url(const QString &path)
 // document, are rewritten from another folder, and are absolute file URLs in a printed page.
 std::optional<QString> EditorWindow::_build_export_html(const std::optional<QString> &copy_folder)
 {
-    const QString title = document_name(current_file);
+    const QString title = document_name(document_path());
     const std::optional<HtmlBody> body = _render_html_body();
     if (!body)
         return std::nullopt;
     const QString html = QString::fromUtf8(body->html);
-    if (!current_file)
+    if (!document_path())
         return fill_export_template(title, html);
-    const QString document_folder = QFileInfo(*current_file).absolutePath();
+    const QString document_folder = QFileInfo(*document_path()).absolutePath();
     return fill_export_template(title, readdress_images(html, [&](const QString &address) {
                                     return image_address_for_copy(address, document_folder, copy_folder);
                                 }));
@@ -78,7 +78,7 @@ std::optional<QString> EditorWindow::_build_export_html(const std::optional<QStr
 void EditorWindow::export_html()
 {
     const std::optional<QString> path
-        = _context.dialogs->save_file_name(this, EXPORT_FILTERS, u".html"_s, default_export_name(current_file));
+        = _context.dialogs->save_file_name(this, EXPORT_FILTERS, u".html"_s, default_export_name(document_path()));
     if (!path)
         return;
     const std::optional<QString> page = _build_export_html(QFileInfo(*path).absolutePath());

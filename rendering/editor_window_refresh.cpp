@@ -47,7 +47,7 @@ void EditorWindow::_update_preview_now()
     const bool converting = _view.preview || outline_shown();
     const std::optional<HtmlBody> body = converting ? _render_html_body() : std::nullopt;
     if (body && _view.preview) {
-        preview->set_document_folder(current_file ? QFileInfo(*current_file).absolutePath() : QString());
+        preview->set_document_folder(document_path() ? QFileInfo(*document_path()).absolutePath() : QString());
         preview->show_page(build_preview_page(*body));
         _keep_preview_in_step(body->blocks);
     }
