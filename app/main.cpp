@@ -7,7 +7,6 @@
 #include "app/qt_translations.h"
 #include "app/startup.h"
 #include "documents/file_watcher.h"
-#include "documents/personal_dictionary.h"
 #include "documents/recovery.h"
 #include "documents/recovery_startup.h"
 #include "editing/editor_theme.h"
@@ -70,7 +69,7 @@ int main(int argc, char *argv[])
     FileWatcher file_watcher;
     context.file_watcher = &file_watcher;
     SpellingService spelling(find_dictionaries(system_dictionary_folders(), context.settings.CONFIG_DIR + u"/dictionaries"_s),
-                             personal_dictionary_file(context.settings));
+                             context.settings, context.settings_changes);
     spelling.accept_words({APP_TITLE});
     context.spelling = &spelling;
 

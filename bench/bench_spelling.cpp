@@ -9,7 +9,6 @@
 #include "app/editor_window.h"
 #include "bench/markdown_corpus.h"
 #include "bench/window_support.h"
-#include "documents/personal_dictionary.h"
 #include "editing/editing_area.h"
 #include "editing/spelling_layer.h"
 #include "editing/spelling_service.h"
@@ -52,7 +51,7 @@ private:
         _context.dialogs = &_dialogs;
         _context.settings = settings_paths_in(_folder.filePath(u"home"_s));
         _spelling = std::make_unique<SpellingService>(find_dictionaries(system_dictionary_folders(), {}),
-                                                      personal_dictionary_file(_context.settings));
+                                                      _context.settings);
         QTest::qWaitFor([this] { return _spelling->ready() || !_spelling->installed(); }, 10'000);
         _context.spelling = _spelling.get();
     }

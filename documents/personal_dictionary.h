@@ -20,5 +20,6 @@ QSet<QString> read_personal_words(const QString &path);
 
 // Adds the word to the file as it is on disk now (another program may have added words
 // since it was read), creating the folder, and replaces the file only once it is written
-// whole. Gives the platform's description of a failure.
+// whole. Gives the platform's description of a failure. Only for work under the settings lock
+// (with_settings_lock), so that two programs adding a word at once keep both.
 std::optional<QString> add_personal_word(const QString &path, const QString &word);

@@ -304,8 +304,7 @@ void SpellingLayer::add_spelling_entries(QMenu *menu, int start, int end)
     menu->insertSeparator(first);
     auto *add = new QAction(u"사전에 추가"_s, menu);
     connect(add, &QAction::triggered, this, [this, word] {
-        if (const std::optional<QString> error = _service->add_word(word))
-            Q_EMIT failed(*error);
+        _service->add_word(word, this, [this](const QString &description) { Q_EMIT failed(description); });
     });
     menu->insertAction(first, add);
     auto *ignore = new QAction(u"무시"_s, menu);

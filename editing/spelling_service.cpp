@@ -5,13 +5,17 @@
 
 #include "documents/personal_dictionary.h"
 
+#include <QPointer>
 #include <QThread>
 
-SpellingService::SpellingService(const QList<DictionaryFiles> &files, const QString &personal_file, QObject *parent)
+SpellingService::SpellingService(const QList<DictionaryFiles> &files, const SettingsPaths &settings,
+                                 std::shared_ptr<SettingsChanges> changes, QObject *parent)
     : QObject(parent)
     , _installed(!files.isEmpty())
-    , _personal_file(personal_file)
-    , _personal_words(read_personal_words(personal_file))
+    , _settings(settings)
+    , _personal_file(personal_dictionary_file(settings))
+    , _changes(std::move(changes))
+    , _personal_words(read_personal_words(_personal_file))
 {
     if (!_installed)
         return;
@@ -55,11 +59,24 @@ void SpellingService::accept_words(const QStringList &words)
         _personal_words.insert(word);
 }
 
-std::optional<QString> SpellingService::add_word(const QString &word)
+void SpellingService::add_word(const QString &word, const QObject *context, std::function<void(const QString &)> failed)
 {
-    if (std::optional<QString> error = add_personal_word(_personal_file, word))
-        return error;
+    if (_personal_words.contains(word))
+        return;
     _personal_words.insert(word);
     Q_EMIT changed();
-    return std::nullopt;
+    // The changes may outlive the service and the window that asked (the last ones are made
+    // as the program ends).
+    _changes->make(_settings, [service = QPointer(this), file = _personal_file, word,
+                               context = QPointer(context), failed = std::move(failed)] {
+        const std::optional<QString> error = add_personal_word(file, word);
+        if (!error)
+            return;
+        if (service) {
+            service->_personal_words.remove(word);
+            Q_EMIT service->changed();
+        }
+        if (context)
+            failed(*error);
+    });
 }

@@ -3,18 +3,20 @@
 
 #pragma once
 
+#include "documents/settings_file.h"
+#include "documents/settings_paths.h"
 #include "editing/spell_checker.h"
 
 #include <QObject>
 #include <QSet>
 
+#include <functional>
 #include <memory>
-#include <optional>
 
 class QThread;
 
 // The spelling dictionaries of the program, shared by every window, with the words the user
-// added (kept in `personal_file`). The Hunspell dictionaries are read on a thread of their
+// added (kept in the personal dictionary of the settings folder). The Hunspell dictionaries are read on a thread of their
 // own, since the Korean one takes half a second of processor time; until they are in, no
 // word is judged.
 class SpellingService final : public QObject
@@ -23,7 +25,11 @@ class SpellingService final : public QObject
     Q_DISABLE_COPY_MOVE(SpellingService)
 
 public:
-    SpellingService(const QList<DictionaryFiles> &files, const QString &personal_file, QObject *parent = nullptr);
+    // The personal dictionary is changed through `changes` (the program's, or ones of its own),
+    // under the settings lock and never waiting for it.
+    SpellingService(const QList<DictionaryFiles> &files, const SettingsPaths &settings,
+                    std::shared_ptr<SettingsChanges> changes = std::make_shared<SettingsChanges>(),
+                    QObject *parent = nullptr);
     ~SpellingService() override;
 
     // Whether there is a dictionary to read (known at once) and whether they have been read.
@@ -36,8 +42,11 @@ public:
     QStringList suggestions(const QString &word, WordScript script, int most);
     // Words right in every text that no dictionary holds, such as the program's name.
     void accept_words(const QStringList &words);
-    // Adds the word to the user's dictionary file; gives the platform's description of a failure.
-    std::optional<QString> add_word(const QString &word);
+    // Accepts the word at once and adds it to the user's dictionary file as soon as the settings
+    // lock is had, re-reading the file in the same step so that no other program's word is
+    // lost. When the write fails the word is no longer accepted, and `failed` is told the
+    // platform's description, unless `context` is gone by then.
+    void add_word(const QString &word, const QObject *context, std::function<void(const QString &)> failed);
 
 Q_SIGNALS:
     // The answers may differ from before: the dictionaries were read, or a word was added.
@@ -47,7 +56,9 @@ private:
     void on_loaded();
 
     const bool _installed;
+    const SettingsPaths _settings;
     const QString _personal_file;
+    const std::shared_ptr<SettingsChanges> _changes;
     QSet<QString> _personal_words; // with the accepted ones
     QThread *_loader = nullptr;
     std::unique_ptr<SpellChecker> _loaded; // written by the loader, taken once it has finished

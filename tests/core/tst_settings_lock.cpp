@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Programs that change the settings file at the same moment take turns: no change is lost,
-// a lock held by another program is never waited for, and one left behind is taken over.
+// Programs that change the files of the settings folder at the same moment take turns: no
+// change is lost, a lock held by another program is never waited for, and one left behind is
+// taken over.
+#include "documents/personal_dictionary.h"
 #include "documents/preferences_file.h"
 #include "documents/settings_file.h"
 
@@ -24,6 +26,26 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString ADDER = QStringLiteral(TOLVANE_BINARY_DIR "/recent_adder");
+const QString WORD_ADDER = QStringLiteral(TOLVANE_BINARY_DIR "/word_adder");
+
+// Starts two copies of `program` on the home, labelled "a" and "b", lets them go at one moment
+// and waits for both to end well.
+void run_two_at_once(const QString &program, const QString &home, int count)
+{
+    QProcess first, second;
+    for (auto [process, label] : {std::pair{&first, "a"}, std::pair{&second, "b"}}) {
+        process->start(program, {home, QString::fromLatin1(label), QString::number(count)});
+        QVERIFY(process->waitForStarted());
+    }
+    // Written out at once: a process's input otherwise waits for its waitForFinished.
+    first.write("\n");
+    second.write("\n");
+    QVERIFY(first.waitForBytesWritten() && second.waitForBytesWritten());
+    for (QProcess *process : {&first, &second}) {
+        QVERIFY(process->waitForFinished(60000));
+        QCOMPARE(process->exitCode(), 0);
+    }
+}
 
 bool add_one(const SettingsPaths &paths, const QString &path)
 {
@@ -45,6 +67,7 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(QFile::exists(ADDER));
+        QVERIFY(QFile::exists(WORD_ADDER));
     }
 
     // Two programs add two hundred paths each, let go at one moment: no change is lost.
@@ -53,22 +76,31 @@ private Q_SLOTS:
         QTemporaryDir home;
         const SettingsPaths paths = settings_paths_in(home.path());
         const int count = 200;
-        QProcess first, second;
-        for (auto [process, label] : {std::pair{&first, "a"}, std::pair{&second, "b"}}) {
-            process->start(ADDER, {home.path(), QString::fromLatin1(label), QString::number(count)});
-            QVERIFY(process->waitForStarted());
-        }
-        // Written out at once: a process's input otherwise waits for its waitForFinished.
-        first.write("\n");
-        second.write("\n");
-        QVERIFY(first.waitForBytesWritten() && second.waitForBytesWritten());
-        for (QProcess *process : {&first, &second}) {
-            QVERIFY(process->waitForFinished(60000));
-            QCOMPARE(process->exitCode(), 0);
-        }
+        run_two_at_once(ADDER, home.path(), count);
+        if (QTest::currentTestFailed())
+            return;
         const Settings settings = load_config(paths);
         QCOMPARE(settings.value("additions", 0), 2 * count);
         QCOMPARE(recent_files(settings).size(), MAX_RECENT);
+    }
+
+    // Two programs add two hundred words each to the personal dictionary at one moment: every
+    // word is in the file, once.
+    void two_programs_lose_no_word()
+    {
+        QTemporaryDir home;
+        const int count = 200;
+        run_two_at_once(WORD_ADDER, home.path(), count);
+        if (QTest::currentTestFailed())
+            return;
+        QFile file(personal_dictionary_file(settings_paths_in(home.path())));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList words = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(words.size(), 2 * count);
+        words.removeDuplicates();
+        QCOMPARE(words.size(), 2 * count);
+        for (int n = 1; n <= count; ++n)
+            QVERIFY(words.contains(u"a"_s + QString::number(n)) && words.contains(u"b"_s + QString::number(n)));
     }
 
     // A program that holds the lock, and is still running, is never waited for: the changes

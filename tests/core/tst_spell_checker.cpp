@@ -5,7 +5,9 @@
 #include "editing/spell_checker.h"
 #include "editing/spelling_service.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -44,6 +46,7 @@ private Q_SLOTS:
     void real_dictionaries();
     void personal_words();
     void service_loads_and_adds_words();
+    void service_writes_under_the_settings_lock();
     void service_without_dictionaries();
 
 private:
@@ -176,10 +179,11 @@ void SpellCheckerTest::personal_words()
 
 void SpellCheckerTest::service_loads_and_adds_words()
 {
-    const QString personal = folder.filePath(u"service/dictionary.txt"_s);
-    QVERIFY(QDir().mkpath(folder.filePath(u"service"_s)));
+    const SettingsPaths settings = settings_paths_in(folder.filePath(u"service"_s));
+    const QString personal = personal_dictionary_file(settings);
+    QVERIFY(QDir().mkpath(settings.CONFIG_DIR));
     write(personal, QString(u"됬다\n"_s).toUtf8());
-    SpellingService service(fixtures(), personal);
+    SpellingService service(fixtures(), settings);
     QVERIFY(service.installed());
     QSignalSpy changed(&service, &SpellingService::changed);
     QVERIFY(changed.wait(10'000));
@@ -189,15 +193,50 @@ void SpellCheckerTest::service_loads_and_adds_words()
     service.accept_words({u"Tolvane"_s});
     QVERIFY(service.accepts(u"Tolvane"_s, WordScript::Latin));
 
-    QCOMPARE(service.add_word(u"helo"_s), std::nullopt);
+    QStringList failures;
+    service.add_word(u"helo"_s, this, [&failures](const QString &description) { failures << description; });
+    QCOMPARE(failures, QStringList{});
     QCOMPARE(changed.count(), 2);
     QVERIFY(service.accepts(u"helo"_s, WordScript::Latin));
     QCOMPARE(read(personal), QString(u"됬다\nhelo\n"_s).toUtf8()); // the accepted words stay out
 }
 
+// Another program holding the settings lock delays the write, never the word: it is accepted
+// at once and written once the lock is let go. A write that fails takes the word back.
+void SpellCheckerTest::service_writes_under_the_settings_lock()
+{
+    const SettingsPaths settings = settings_paths_in(folder.filePath(u"locked"_s));
+    const auto changes = std::make_shared<SettingsChanges>();
+    SpellingService service({}, settings, changes);
+    QSignalSpy made(changes.get(), &SettingsChanges::made_late);
+    QVERIFY(QDir().mkpath(settings.CONFIG_DIR));
+    QLockFile held(settings.CONFIG_FILE + u".lock"_s);
+    QVERIFY(held.tryLock(0));
+    QStringList failures;
+    const auto failed = [&failures](const QString &description) { failures << description; };
+    service.add_word(u"됬다"_s, this, failed);
+    QVERIFY(service.accepts(u"됬다"_s, WordScript::Hangul));
+    QVERIFY(changes->waiting());
+    QCOMPARE(read(personal_dictionary_file(settings)), QByteArray("(missing)"));
+    held.unlock();
+    QVERIFY(made.wait());
+    QCOMPARE(read(personal_dictionary_file(settings)), QString(u"됬다\n"_s).toUtf8());
+
+    const SettingsPaths taken = settings_paths_in(folder.filePath(u"taken-home"_s));
+    QVERIFY(QDir().mkpath(personal_dictionary_file(taken))); // a folder where the file goes
+    SpellingService refused(fixtures(), taken);
+    QTRY_VERIFY(refused.ready());
+    QSignalSpy changed(&refused, &SpellingService::changed);
+    refused.add_word(u"helo"_s, this, failed);
+    QCOMPARE(failures.size(), 1);
+    QVERIFY(!failures.first().isEmpty());
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(!refused.accepts(u"helo"_s, WordScript::Latin));
+}
+
 void SpellCheckerTest::service_without_dictionaries()
 {
-    SpellingService service({}, folder.filePath(u"none/dictionary.txt"_s));
+    SpellingService service({}, settings_paths_in(folder.filePath(u"none"_s)));
     QVERIFY(!service.installed());
     QVERIFY(!service.ready());
     QVERIFY(!service.checks(WordScript::Latin));

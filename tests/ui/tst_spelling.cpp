@@ -114,7 +114,7 @@ void SpellingTest::initTestCase()
     QVERIFY(write_bytes(path(u"ko.dic"_s), QString(u"5\n됐다\n어제\n잘\n코드\n안녕\n"_s).toUtf8()));
     spelling = std::make_unique<SpellingService>(
         QList<DictionaryFiles>{{path(u"ko.aff"_s), path(u"ko.dic"_s), true}, {path(u"en.aff"_s), path(u"en.dic"_s), false}},
-        personal_dictionary_file(context.settings));
+        context.settings, context.settings_changes);
     QTRY_VERIFY(spelling->ready());
     context.spelling = spelling.get();
 }
@@ -155,8 +155,8 @@ void SpellingTest::marks()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, marked);
-    QCOMPARE(spelling->add_word(u"Tolvane"_s), std::nullopt);
-    QCOMPARE(spelling->add_word(u"어떡해"_s), std::nullopt);
+    for (const QString &word : {u"Tolvane"_s, u"어떡해"_s})
+        spelling->add_word(word, this, [](const QString &description) { QFAIL(qPrintable(description)); });
     EditorWindow *window = open_text(u"marks.md"_s, text);
     QCOMPARE(checked_marks(window), marked);
 }
@@ -281,7 +281,7 @@ void SpellingTest::added_word_in_every_window_and_after_a_restart()
     // The next start of the program reads it.
     menu.reset();
     close_all_windows();
-    SpellingService restarted({{path(u"en.aff"_s), path(u"en.dic"_s), false}}, personal_dictionary_file(context.settings));
+    SpellingService restarted({{path(u"en.aff"_s), path(u"en.dic"_s), false}}, context.settings);
     QTRY_VERIFY(restarted.ready());
     context.spelling = &restarted;
     EditorWindow *after = open_text(u"after.md"_s, u"brwn teh\n"_s);
@@ -339,7 +339,7 @@ void SpellingTest::switched_off_and_on()
 
 void SpellingTest::missing_dictionaries()
 {
-    SpellingService none({}, personal_dictionary_file(context.settings));
+    SpellingService none({}, context.settings);
     for (SpellingService *service : {&none, static_cast<SpellingService *>(nullptr)}) {
         context.spelling = service;
         EditorWindow *window = open_text(u"missing.md"_s, u"teh 됬다\n"_s);
