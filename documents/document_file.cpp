@@ -129,24 +129,16 @@ std::optional<QString> write_file_atomically(const QString &path, const QByteArr
     const ReplaceCheck replaced = check_replaceable(path);
     if (replaced.error)
         return replaced.error;
-    // Unbuffered, and the rest written again after a short write: QSaveFile takes a short
-    // write, or a failure of its final flush, for success and commits a truncated file. The
-    // second attempt fails with the platform's reason (disk full, file too large).
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    for (qsizetype written = 0; written < bytes.size();) {
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0)
-            return file.errorString();
-        written += count;
-    }
     // The replacement is a new file: it takes on the owner, group and mode of the old one.
-    if (replaced.existing && !keep_ownership(file.handle(), *replaced.existing))
-        return qt_error_string();
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    WholeFileWrite also;
+    if (replaced.existing) {
+        also.before_commit = [&replaced](QSaveFile &file) -> std::optional<QString> {
+            if (!keep_ownership(file.handle(), *replaced.existing))
+                return qt_error_string();
+            return std::nullopt;
+        };
+    }
+    return write_whole_file(path, bytes, also);
 }
 
 std::optional<QString> write_document(const QString &path, QStringView text,

@@ -14,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -157,20 +156,7 @@ std::optional<RecoveryEntry> read_recovery_header(const QString &file)
 std::optional<QString> write_recovery_entry(const QString &file, const RecoveryEntry &entry)
 {
     const QByteArray bytes = encode_recovery_entry(entry);
-    QSaveFile saved(file);
-    // Unbuffered, and the rest written again after a short write: QSaveFile would take a
-    // short write for success and commit a truncated file.
-    if (!saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !saved.setPermissions(OWNER_ONLY))
-        return saved.errorString();
-    for (qsizetype written = 0; written < bytes.size();) {
-        const qint64 count = saved.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0)
-            return saved.errorString();
-        written += count;
-    }
-    if (!saved.commit())
-        return saved.errorString();
-    return std::nullopt;
+    return write_whole_file(file, bytes, {.permissions = OWNER_ONLY, .before_commit = {}});
 }
 
 std::unique_ptr<RecoverySession> RecoverySession::start(const QString &folder, QString *failure)

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -277,6 +278,30 @@ bool keep_ownership(int, const FileOwnership &)
     return true; // the replacement takes the folder's permissions
 }
 #endif
+
+std::optional<QString> write_whole_file(const QString &path, QByteArrayView bytes, const WholeFileWrite &also)
+{
+    // Unbuffered, and the rest written again after a short write: QSaveFile takes a short
+    // write, or a failure of its final flush, for success and commits a truncated file. The
+    // second attempt fails with the platform's reason (disk full, file too large).
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || (also.permissions && !file.setPermissions(*also.permissions)))
+        return file.errorString();
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.data() + written, bytes.size() - written);
+        if (count <= 0)
+            return file.errorString();
+        written += count;
+    }
+    if (also.before_commit) {
+        if (std::optional<QString> error = also.before_commit(file))
+            return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
 
 std::optional<QString> undecodable_name_description(const QString &path)
 {

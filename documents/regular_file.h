@@ -4,10 +4,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
+#include <QFileDevice>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QSaveFile;
 
 struct FileBytes {
     std::optional<QByteArray> bytes;
@@ -61,6 +66,20 @@ ReplaceCheck check_replaceable(const QString &path);
 // this user may: only root gives a file away, and a group is kept only by one of its members.
 // Gives false when the mode could not be set.
 bool keep_ownership(int handle, const FileOwnership &ownership);
+
+// What is done to the new file of write_whole_file besides its bytes.
+struct WholeFileWrite {
+    // Given before any byte is written: a text kept from others is never readable by them.
+    std::optional<QFileDevice::Permissions> permissions;
+    // Done once the bytes are in, before the file replaces the old one (a write clears the
+    // set-id bits of a mode given earlier); gives the reason it failed.
+    std::function<std::optional<QString>(QSaveFile &)> before_commit;
+};
+
+// Replaces the file at `path` with `bytes` only once all of them are written, through a
+// QSaveFile: a failed write leaves the previous file whole. Gives the platform's description
+// of a failure, or nothing on success.
+std::optional<QString> write_whole_file(const QString &path, QByteArrayView bytes, const WholeFileWrite &also = {});
 
 // Why `path`, which was not found, does not open when what the user chose is a file whose
 // name on disk is not valid UTF-8: decoded, with U+FFFD for the bad bytes, the name names
