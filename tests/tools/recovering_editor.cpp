@@ -12,8 +12,8 @@
 //       without closing the windows, as a program that is killed would.
 #include "test_support.h"
 
+#include "app/recovery_startup.h"
 #include "documents/recovery.h"
-#include "documents/recovery_startup.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 
 #include "window_test.h"
 
+#include "app/recovery_startup.h"
 #include "documents/recovery.h"
-#include "documents/recovery_startup.h"
 
 #include <QDir>
 #include <QFileInfo>

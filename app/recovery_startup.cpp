@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "documents/recovery_startup.h"
+#include "app/recovery_startup.h"
 
 #include "app/app_constants.h"
 #include "app/app_context.h"
