@@ -11,6 +11,7 @@
 #include "documents/regular_file.h"
 #include "editing/composition_guard.h"
 #include "editing/editing_area.h"
+#include "rendering/document_conversion.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -208,7 +209,7 @@ QString EditorWindow::status_text() const
 
 bool EditorWindow::refresh_pending() const
 {
-    return _update_job->isActive();
+    return _update_job->isActive() || _conversion->converting();
 }
 
 bool EditorWindow::idle() const

@@ -37,14 +37,29 @@ bool is_whole_conversion(MdParseFunction parse, std::string_view markdown, const
     return render_html(parse, markdown, whole) && whole.html == body.html && whole.blocks == body.blocks;
 }
 
-bool ChangedBlocks::convert_whole(MdParseFunction parse, std::string_view markdown)
+WholeConversion convert_whole_text(MdParseFunction parse, std::string_view markdown)
 {
-    _converted = render_html(parse, markdown, _body);
+    WholeConversion conversion;
+    conversion.converted = render_html(parse, markdown, conversion.body);
     // The renderer writes into room for twice the text; kept between refreshes, the body holds
     // only what it needs.
-    _body.html.squeeze();
-    _lines = line_count(markdown);
-    _needs_whole_text = needs_whole_text(markdown);
+    conversion.body.html.squeeze();
+    conversion.lines = line_count(markdown);
+    conversion.needs_whole_text = needs_whole_text(markdown);
+    return conversion;
+}
+
+bool ChangedBlocks::convert_whole(MdParseFunction parse, std::string_view markdown)
+{
+    return take_whole(convert_whole_text(parse, markdown));
+}
+
+bool ChangedBlocks::take_whole(WholeConversion conversion)
+{
+    _body = std::move(conversion.body);
+    _lines = conversion.lines;
+    _needs_whole_text = conversion.needs_whole_text;
+    _converted = conversion.converted;
     return _converted;
 }
 

@@ -15,6 +15,17 @@
 // its line break, the text's last line without one.
 using LineReader = std::function<std::string(int first, int last)>;
 
+// A conversion of a whole text, made apart from the fragment that takes it in (on another
+// thread, say): all it reads is the text it is given.
+struct WholeConversion {
+    HtmlBody body;
+    int lines = 0;
+    bool needs_whole_text = false;
+    bool converted = false; // false when the parser failed
+};
+
+WholeConversion convert_whole_text(MdParseFunction parse, std::string_view markdown);
+
 // Keeps a text's HTML body fragment up to date by converting only what an edit changed.
 // md4c cannot resume a parse, but its top-level blocks start afresh: the whole lines from the
 // top-level block before the changed lines through the one after them convert to the same
@@ -29,6 +40,9 @@ class ChangedBlocks final
 public:
     // Converts the whole text, in UTF-8; false when the parser fails.
     bool convert_whole(MdParseFunction parse, std::string_view markdown);
+    // Takes in a whole conversion of the text as it was when `conversion` read it; the edits
+    // since then are converted from there. False when the parser failed.
+    bool take_whole(WholeConversion conversion);
 
     // Brings the fragment to the text as it is now, of `lines` lines, from the last text
     // converted; false, with nothing changed, when a whole conversion is needed instead: no text

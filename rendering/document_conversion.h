@@ -5,6 +5,7 @@
 
 #include "rendering/changed_blocks.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 
 #include <optional>
@@ -27,11 +28,29 @@ public:
     // The fragment of the text as it is now, or nothing when the parser is missing or fails.
     std::optional<HtmlBody> convert();
 
+    // As convert(), but a whole conversion of a long text (the first one of a document, and every
+    // one that the changed blocks cannot give) is made on another thread, from the text as it is
+    // now: then nothing is given, `converting()` holds, and `whole_converted` says when to ask
+    // again. The edits made meanwhile are converted then, from the whole conversion.
+    std::optional<HtmlBody> convert_without_waiting();
+    bool converting() const { return _whole != nullptr; }
+
+Q_SIGNALS:
+    // A whole conversion started by convert_without_waiting() is done (and did not fail).
+    void whole_converted();
+
 private:
+    bool convert_changes(MdParseFunction parse);
+    void start_whole_conversion(MdParseFunction parse, std::string markdown);
+    void take_whole_conversion();
+    void give_up_whole_conversion();
     std::string read_lines(int first, int last) const;
     std::string whole_text() const;
 
     QTextDocument *_document;
     EditedLines *_edits;
     ChangedBlocks _blocks;
+    // The whole conversion under way on another thread, a child; null once taken in or given up
+    // (what it brings then is dropped: it reads only its own copy of the text).
+    QFutureWatcher<WholeConversion> *_whole = nullptr;
 };

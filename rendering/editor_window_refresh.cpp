@@ -30,6 +30,12 @@ void EditorWindow::_build_preview(QWidget *frame)
     preview->widget()->setObjectName(u"preview"_s);
     preview->report_file_links([this](const QString &path) { _open_linked_file(path); });
     _conversion = new DocumentConversion(editor->document());
+    // A text converted whole on another thread is shown as soon as it is done, unless a refresh
+    // is due anyway.
+    connect(_conversion, &DocumentConversion::whole_converted, this, [this] {
+        if (!_update_job->isActive())
+            _update_preview_now();
+    });
     _build_scroll_following();
 }
 
@@ -43,9 +49,10 @@ void EditorWindow::_update_preview_now()
 {
     // The page goes first: the HTML view lays it out in processes of its own while the
     // colouring runs here. A hidden preview is given nothing, and showing it again brings it
-    // up to date; with the outline hidden too, nothing is converted.
+    // up to date; with the outline hidden too, nothing is converted. A conversion of the whole
+    // text runs on another thread, which refreshes again when it is done.
     const bool converting = _view.preview || outline_shown();
-    const std::optional<HtmlBody> body = converting ? _render_html_body() : std::nullopt;
+    const std::optional<HtmlBody> body = converting ? _conversion->convert_without_waiting() : std::nullopt;
     if (body && _view.preview) {
         preview->set_document_folder(document_path() ? QFileInfo(*document_path()).absolutePath() : QString());
         preview->show_page(build_preview_page(*body));

@@ -8,10 +8,12 @@
 #include "text_edits.h"
 
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
@@ -72,6 +74,9 @@ private Q_SLOTS:
     void edits_in_a_long_text();
     void random_edits_in_a_long_text();
     void document_edits();
+    void long_document_converted_on_another_thread_data();
+    void long_document_converted_on_another_thread();
+    void long_document_gone_while_converted();
 };
 
 void TestChangedBlocks::initTestCase()
@@ -238,6 +243,106 @@ void TestChangedBlocks::document_edits()
     cursor.insertText(u"\n끝 줄"_s);
     QVERIFY(same_as_whole(conversion.convert()));
     QVERIFY(same_as_whole(conversion.convert()));
+}
+
+// What is done to a long document while its whole conversion runs on another thread.
+enum class Meanwhile { Nothing, HeadingTyped, FenceOpened, ShortenedToFewLines, ConvertedAtOnce };
+
+void TestChangedBlocks::long_document_converted_on_another_thread_data()
+{
+    QTest::addColumn<bool>("link_reference");
+    QTest::addColumn<Meanwhile>("meanwhile");
+    const QList<std::pair<const char *, Meanwhile>> meanwhile = {
+        {"nothing", Meanwhile::Nothing},
+        {"a heading typed at the top", Meanwhile::HeadingTyped},
+        {"a fence opened in the middle", Meanwhile::FenceOpened},
+        {"all but a few lines deleted", Meanwhile::ShortenedToFewLines},
+        {"converted at once, as an export asks", Meanwhile::ConvertedAtOnce},
+    };
+    for (const auto &[name, done] : meanwhile) {
+        QTest::addRow("first conversion, %s", name) << false << done;
+        // Converted whole after every edit, here after one in the middle that keeps the lines.
+        QTest::addRow("link reference, %s", name) << true << done;
+    }
+}
+
+// The edits made while the whole text converts elsewhere are converted from what it gives, and
+// the fragment is always that of the text as it is then.
+void TestChangedBlocks::long_document_converted_on_another_thread()
+{
+    QFETCH(bool, link_reference);
+    QFETCH(Meanwhile, meanwhile);
+    QTextDocument document;
+    const auto same_as_whole = [&](const std::optional<HtmlBody> &body) {
+        const std::optional<HtmlBody> expected =
+            MarkdownConverter().convert(from_editing_text(document.toRawText()));
+        return body && expected && body->html == expected->html && body->blocks == expected->blocks;
+    };
+    DocumentConversion conversion(&document);
+    QSignalSpy converted(&conversion, &DocumentConversion::whole_converted);
+    document.setPlainText(to_editing_text(many_blocks(12'000) + u"\n\n[참고]: https://example.com"_s));
+    if (link_reference) {
+        QVERIFY(same_as_whole(conversion.convert()));
+        QTextCursor word(document.findBlockByNumber(document.blockCount() / 2));
+        word.insertText(u"낱말 "_s);
+    }
+    QVERIFY(!conversion.convert_without_waiting());
+    QVERIFY(conversion.converting());
+
+    QTextCursor cursor(&document);
+    switch (meanwhile) {
+    case Meanwhile::Nothing:
+        break;
+    case Meanwhile::HeadingTyped:
+        cursor.insertText(u"# 새 제목\n\n"_s);
+        break;
+    case Meanwhile::FenceOpened:
+        cursor.setPosition(document.findBlockByNumber(document.blockCount() / 2).position());
+        cursor.insertText(u"```\n"_s);
+        break;
+    case Meanwhile::ShortenedToFewLines:
+        cursor.setPosition(document.findBlockByNumber(3).position());
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        break;
+    case Meanwhile::ConvertedAtOnce:
+        QVERIFY(same_as_whole(conversion.convert()));
+        QVERIFY(!conversion.converting());
+        // What the other thread brings is older, and dropped.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(converted.count(), 0);
+        QVERIFY(same_as_whole(conversion.convert_without_waiting()));
+        return;
+    }
+    // As a window asks: again once the whole conversion is done, until the fragment comes.
+    const auto converted_without_waiting = [&] {
+        std::optional<HtmlBody> body;
+        while (!(body = conversion.convert_without_waiting()) && conversion.converting()) {
+            if (!converted.wait(10'000))
+                break;
+        }
+        return body;
+    };
+    QVERIFY(converted.wait(10'000));
+    QVERIFY(!conversion.converting());
+    QVERIFY(same_as_whole(converted_without_waiting()));
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(u"\n\n끝 문단"_s);
+    QVERIFY(same_as_whole(converted_without_waiting()));
+}
+
+// The conversion on the other thread reads a copy of the text: the document may go meanwhile.
+void TestChangedBlocks::long_document_gone_while_converted()
+{
+    auto document = std::make_unique<QTextDocument>();
+    auto *conversion = new DocumentConversion(document.get());
+    document->setPlainText(to_editing_text(many_blocks(12'000)));
+    QVERIFY(!conversion->convert_without_waiting());
+    QVERIFY(conversion->converting());
+    document.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(TestChangedBlocks)
