@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -173,6 +174,18 @@ QJsonObject memory_of_process_tree()
         {u"pss_sum_mib"_s, double(pss_kib) / 1024},
         {u"main_process_peak_rss_mib"_s, double(kib_field(read_proc(tree.first(), "status"), "VmHWM:")) / 1024},
     };
+}
+
+double processor_ms_of_process_tree()
+{
+    qint64 ticks = 0;
+    for (const qint64 pid : process_tree()) {
+        const QByteArray stat = read_proc(pid, "stat");
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            ticks += fields[11].toLongLong() + fields[12].toLongLong(); // user and system time
+    }
+    return 1000.0 * double(ticks) / double(sysconf(_SC_CLK_TCK));
 }
 
 QString write_document_file(const QString &folder, qsizetype size)

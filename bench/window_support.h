@@ -102,6 +102,8 @@ struct Statistics {
 // Peak resident memory of this process and every process below it (the Qt WebEngine helper
 // processes among them) summed, and the sum of their proportional set sizes, now.
 QJsonObject memory_of_process_tree();
+// The processor time of this process and every process below it so far, in ms.
+double processor_ms_of_process_tree();
 
 // Writes the benchmark document of `size` bytes as a UTF-8 file into `folder`.
 QString write_document_file(const QString &folder, qsizetype size);
