@@ -148,8 +148,8 @@ void PreviewScrolling::place(Placing placing)
                                        .arg(lines)
                                        .arg(_blocks);
     _page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                         [self = QPointer(this)](const QVariant &scrolled_to) {
-                             if (self)
+                         [self = QPointer(this), renderer = _renderer](const QVariant &scrolled_to) {
+                             if (self && self->_renderer == renderer)
                                  self->on_placed(scrolled_to);
                          });
 }
@@ -162,6 +162,16 @@ void PreviewScrolling::on_placed(const QVariant &scrolled_to)
     _placed_at = valid ? std::optional(y) : std::nullopt;
     if (const std::optional<Placing> again = std::exchange(_place_again, std::nullopt))
         place(*again);
+}
+
+// A reload follows, and places the view again once it has loaded.
+void PreviewScrolling::renderer_gone()
+{
+    ++_renderer;
+    _placing = false;
+    _place_again.reset();
+    _asking = false;
+    _ask_again = false;
 }
 
 // The view tells its offset after the script that moved it has answered: until then a scroll
@@ -202,8 +212,8 @@ void PreviewScrolling::ask()
     }
     _asking = true;
     _page->runJavaScript(ASK + u"(%1)"_s.arg(_blocks), QWebEngineScript::ApplicationWorld,
-                         [self = QPointer(this), asked_at = _moves](const QVariant &answer) {
-                             if (self)
+                         [self = QPointer(this), asked_at = _moves, renderer = _renderer](const QVariant &answer) {
+                             if (self && self->_renderer == renderer)
                                  self->on_answer(answer, asked_at);
                          });
 }

@@ -38,6 +38,8 @@ public:
     void page_settled(const QList<BodyBlock> &blocks);
     // The page was laid out anew: the place shown goes back to where it was asked to be.
     void layout_changed();
+    // The page's renderer died, and with it the scripts running there: their answers never come.
+    void renderer_gone();
     // No script of this is running, and the view has told the offset it was last put at.
     bool idle() const;
 
@@ -66,4 +68,5 @@ private:
     bool _ask_again = false;
     // Counts placements and changes of the page: an answer asked for before one is stale.
     quint64 _moves = 0;
+    quint64 _renderer = 0; // counts the renderers gone: an answer from one of those is not waited for
 };

@@ -379,7 +379,9 @@ void WebPreview::showEvent(QShowEvent *event)
 void WebPreview::place_once_laid_out(int tries)
 {
     // Answered from the event loop, as the patches are: a page answers as it is destroyed.
-    const auto answer = [this, tries](const QVariant &width) {
+    const auto answer = [this, tries, renderer = _renderer](const QVariant &width) {
+        if (renderer != _renderer)
+            return;
         if (tries == 0 || std::abs(width.toDouble() * zoomFactor() - this->width()) <= 1) {
             --_layout_waits;
             _scrolling->layout_changed();
@@ -402,8 +404,11 @@ void WebPreview::contextMenuEvent(QContextMenuEvent *event)
     create_preview_menu(this)->popup(event->globalPos());
 }
 
-// Whatever ran died with the renderer; a load of the newest page starts another.
+// Whatever ran died with the renderer, unanswered; a load of the newest page starts another.
 void WebPreview::on_renderer_gone()
 {
+    ++_renderer;
+    _layout_waits = 0;
+    _scrolling->renderer_gone();
     reload();
 }

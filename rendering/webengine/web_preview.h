@@ -81,4 +81,5 @@ private:
     // Numbers each load and patch, so that the result of one given up is not taken for another.
     quint64 _work_number = 0;
     int _layout_waits = 0; // runs of place_once_laid_out still asking
+    quint64 _renderer = 0; // counts the renderers gone: an answer from one of those never comes
 };
