@@ -214,7 +214,9 @@ bool EditorWindow::refresh_pending() const
 
 bool EditorWindow::idle() const
 {
-    return !refresh_pending() && !_session->file_check_pending() && preview->idle();
+    const bool composition_awaited = _composition_wait && _composition_wait->isActive();
+    return !refresh_pending() && !_session->file_check_pending() && _after_composition.isEmpty() && !composition_awaited
+           && preview->idle();
 }
 
 void EditorWindow::new_window()

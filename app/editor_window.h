@@ -88,8 +88,9 @@ public:
     DocumentSession *document_session() const { return _session; }
     // A refresh is due, or its conversion of the whole text still runs.
     bool refresh_pending() const;
-    // Nothing outstanding that would change what the window shows: no refresh or look at the
-    // document file waiting, and the preview done with what it was given.
+    // Nothing outstanding that would change what the window shows: no refresh, look at the
+    // document file or command clicked during a composition waiting, and the preview done
+    // with what it was given.
     bool idle() const;
     QString status_text() const;
     EditingArea *editing_area() const { return editor; }

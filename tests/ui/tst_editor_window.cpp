@@ -368,7 +368,7 @@ private Q_SLOTS:
         QVERIFY(EditorWindow::instances().isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(closed.isNull());
-        QTest::qWait(300); // the timer went with the window: nothing runs on it
+        QTest::qWait(300); // past the refresh's delay: the timer went with the window, nothing runs on it
     }
 
     void the_event_loop_ends_with_the_last_window()

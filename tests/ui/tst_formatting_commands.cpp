@@ -301,7 +301,7 @@ private Q_SLOTS:
         }
         QVERIFY(QTest::qWaitFor([&] { return editor->text() == after; }, 2000));
         QVERIFY(editor->composition().isEmpty());
-        QTest::qWait(700); // nothing more arrives
+        QVERIFY(settles(window)); // nothing more arrives
         QCOMPARE(editor->text(), after);
     }
 

@@ -6,6 +6,7 @@
 #include "documents/file_watcher.h"
 #include "documents/recovery.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
@@ -50,6 +51,28 @@ class TestOutsideChanges : public WindowTest
         return write_bytes(path, text.toUtf8()) ? path : QString();
     }
 
+    // Waits until the system has told of every change made so far to the files watched, and
+    // the window has looked at its file since: the system tells of changes in the order they
+    // were made, so a change of a file of the test's own, made now, comes last.
+    [[nodiscard]] bool changes_heard(const EditorWindow *window)
+    {
+        const QString last = watched_form(folder.filePath(u"last change"_s));
+        QSignalSpy told(&watcher, &FileWatcher::changed);
+        if (!write_bytes(last, "."))
+            return false;
+        return QTest::qWaitFor([&] { return told.contains({last}); }, 10000) && settles(window);
+    }
+
+    // Waits until a file written now gets a later modification time than the file at `path`.
+    [[nodiscard]] bool clock_passed(const QString &path)
+    {
+        const QString probe = folder.filePath(u"clock"_s);
+        const auto later = [&] {
+            return write_bytes(probe, "") && QFileInfo(probe).lastModified() > QFileInfo(path).lastModified();
+        };
+        return QTest::qWaitFor(later, 10000);
+    }
+
     QStringList kinds_shown() const
     {
         QStringList kinds;
@@ -63,6 +86,9 @@ private Q_SLOTS:
     {
         WindowTest::initTestCase();
         context.file_watcher = &watcher;
+        const QString last_change = folder.filePath(u"last change"_s);
+        QVERIFY(write_bytes(last_change, ""));
+        watcher.watch(watched_form(last_change));
     }
 
     void an_unchanged_document_follows_its_file_data()
@@ -274,7 +300,7 @@ private Q_SLOTS:
         }
         QCOMPARE(window->editing_area()->text(), u"내가 고친 글\n"_s);
         QVERIFY(window->modified());
-        QTest::qWait(300); // the same change is not asked about twice
+        QVERIFY(changes_heard(window)); // the same change is not asked about twice
         QCOMPARE(dialogs.shown.size(), 1);
 
         // Save asks before it overwrites the other program's text.
@@ -284,7 +310,7 @@ private Q_SLOTS:
         QVERIFY(dialogs.shown.last().text.contains(u"덮어쓰시겠습니까?"_s));
         QCOMPARE(dialogs.buttons_asked.last(), (QStringList{u"덮어쓰기"_s, u"취소"_s}));
         QCOMPARE(read_bytes(path), "내가 고친 글\n");
-        QTest::qWait(300);
+        QVERIFY(changes_heard(window));
         QCOMPARE(dialogs.shown.size(), 2);
     }
 
@@ -313,7 +339,7 @@ private Q_SLOTS:
         for (const QString &text : {u"하나\n"_s, u"둘이 더 길다\n"_s, u"셋\n"_s}) {
             retype(window, text);
             press_save(window);
-            QTest::qWait(300);
+            QVERIFY(changes_heard(window));
             QCOMPARE(window->status_text(), u"저장됨: "_s + path);
             QCOMPARE(window->editing_area()->text(), text);
             QVERIFY(!window->modified());
@@ -326,9 +352,9 @@ private Q_SLOTS:
         const QString path = new_document(u"같은 글\n"_s);
         EditorWindow *window = open_refreshed_window(context, path);
         const int undo_steps = window->editing_area()->document()->availableUndoSteps();
-        QTest::qWait(20); // a later modification time
+        QVERIFY(clock_passed(path)); // the file written next has a later modification time
         QVERIFY(change_elsewhere(REPLACE_BY_RENAME, path, u"같은 글\n"_s));
-        QTest::qWait(300);
+        QVERIFY(changes_heard(window));
         QCOMPARE(window->status_text(), u"열림: "_s + path);
         QCOMPARE(window->editing_area()->document()->availableUndoSteps(), undo_steps);
         QVERIFY(dialogs.shown.isEmpty());

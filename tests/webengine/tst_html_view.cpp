@@ -1,15 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "window_test.h"
+#include "webengine/html_view_test.h"
 #include "webengine/view_support.h"
 
 #include "app/qt_translations.h"
-#include "rendering/html_view_module.h"
 #include "rendering/markdown.h"
 #include "rendering/preview_page.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QDir>
@@ -106,11 +104,18 @@ QStringList context_menu_entries(QWebEngineView *view, const QString &selector)
     return entries;
 }
 
+// Whether the window of the view came to have nothing outstanding.
+bool view_settles(QWebEngineView *view)
+{
+    const auto *window = qobject_cast<EditorWindow *>(view->window());
+    return window && settles(window);
+}
+
 const QString SMALL_IMAGE = u"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="_s;
 
 } // namespace
 
-class TestHtmlView : public WindowTest
+class TestHtmlView : public HtmlViewTest
 {
     Q_OBJECT
 
@@ -118,7 +123,7 @@ class TestHtmlView : public WindowTest
     QWebEngineView *show_document(const QString &text, RequestRecorder *recorder = nullptr)
     {
         auto *window = new EditorWindow(context);
-        auto *view = qobject_cast<QWebEngineView *>(window->preview_pane()->widget());
+        QWebEngineView *view = view_of(window);
         if (!view)
             return nullptr;
         view->page()->setUrlRequestInterceptor(recorder);
@@ -127,32 +132,24 @@ class TestHtmlView : public WindowTest
         cursor.select(QTextCursor::Document);
         cursor.insertText(text);
         QTest::keyClick(window->editing_area(), Qt::Key_End);
-        // Chromium lays out a page of several megabytes in seconds here.
-        if (!loaded.wait(120000) || !loaded.last().first().toBool())
-            return nullptr;
-        return view;
+        return load_succeeds(loaded, 120000) ? view : nullptr;
     }
 
     // A window showing the document at `path`, once its page has loaded.
     QWebEngineView *show_file(const QString &path)
     {
         auto *window = new EditorWindow(context, path);
-        auto *view = qobject_cast<QWebEngineView *>(window->preview_pane()->widget());
+        QWebEngineView *view = view_of(window);
         if (!view)
             return nullptr;
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-        if (!loaded.wait(20000) || !loaded.last().first().toBool())
-            return nullptr;
-        return view;
+        return load_succeeds(loaded, 20000) ? view : nullptr;
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        WindowTest::initTestCase();
-        QString error;
-        context.html_views = load_html_view_module(qApp, &error);
-        QVERIFY2(context.html_views, qPrintable(error));
+        HtmlViewTest::initTestCase();
         QVERIFY(install_qt_translations(*qApp));
     }
 
@@ -224,7 +221,7 @@ private Q_SLOTS:
         QFETCH(QString, markup);
         QWebEngineView *view = show_document(markup + u"\n\n본문"_s);
         QVERIFY(view);
-        QTest::qWait(300);
+        QVERIFY(view_settles(view)); // the page has loaded: what it would run has run
         QVERIFY(view->title() != u"ran"_s);
         QVERIFY(page_text(view).contains(u"본문"_s));
     }
@@ -259,7 +256,9 @@ private Q_SLOTS:
         QWebEngineView *view = show_document(markup + u"\n\n본문"_s, &recorder);
         QVERIFY(view);
         const QUrl shown = view->url();
-        QTest::qWait(500);
+        // Each image has loaded or failed, its fetch made or refused.
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, u"Array.from(document.images).every(image => image.complete)"_s).toBool(), 10000);
+        QVERIFY(view_settles(view));
         view->page()->setUrlRequestInterceptor(nullptr);
         QCOMPARE(server.connections, 0);
         for (const QUrl &url : std::as_const(recorder.passed))
@@ -309,18 +308,19 @@ private Q_SLOTS:
             for (const QString &scheme : schemes)
                 QDesktopServices::unsetUrlHandler(scheme);
         });
-        QWebEngineView *view = show_document(markup + u"\n\n본문"_s);
+        // A web link of the test's own, clicked last: the browser is given it after whatever
+        // came of the click before.
+        const QUrl last_link(u"https://example.org/last"_s);
+        QWebEngineView *view = show_document(markup + u"\n\n본문 [마지막](%1)"_s.arg(last_link.toString()));
         QVERIFY(view);
         const QUrl shown = view->url();
         if (!clicked.isEmpty())
             QVERIFY(click_element(view, clicked));
-        if (opened.isEmpty()) {
-            QTest::qWait(500);
-            QCOMPARE(browser.opened, QList<QUrl>());
-        } else {
-            QTRY_COMPARE_WITH_TIMEOUT(browser.opened, QList<QUrl>{QUrl(opened)}, 10000);
-        }
-        QTest::qWait(200);
+        QVERIFY(view_settles(view));
+        QVERIFY(click_element(view, u"a[href=\"%1\"]"_s.arg(last_link.toString())));
+        const QList<QUrl> expected = opened.isEmpty() ? QList<QUrl>{last_link} : QList<QUrl>{QUrl(opened), last_link};
+        QTRY_COMPARE_WITH_TIMEOUT(browser.opened, expected, 10000);
+        QVERIFY(view_settles(view));
         QCOMPARE(view->url().adjusted(QUrl::RemoveFragment), shown);
         QVERIFY(page_text(view).contains(u"본문"_s));
         QVERIFY(view->title() != u"ran"_s);
@@ -629,12 +629,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    prepare_html_view_environment();
-    QApplication application(argc, argv);
-    TestHtmlView test;
-    return QTest::qExec(&test, argc, argv);
-}
+HTML_VIEW_TEST_MAIN(TestHtmlView)
 
 #include "tst_html_view.moc"

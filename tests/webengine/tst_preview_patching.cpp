@@ -1,14 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "window_test.h"
+#include "webengine/html_view_test.h"
 #include "webengine/view_support.h"
 
 #include "rendering/html_body.h"
-#include "rendering/html_view_module.h"
 #include "rendering/markdown.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
 #include <QWebEnginePage>
@@ -49,11 +47,6 @@ QString with_raw_block(QString text)
     return text.replace(u"문단 30:"_s, u"<div class=\"box\">상자</div>\n\n문단 30:"_s);
 }
 
-QWebEngineView *view_of(EditorWindow *window)
-{
-    return qobject_cast<QWebEngineView *>(window->preview_pane()->widget());
-}
-
 // Replaces the text where the editing area does not scroll (the preview follows its scrolling),
 // and releases a key that moves nothing, which starts the refresh.
 void replace_text(EditorWindow *window, const QString &text)
@@ -79,7 +72,7 @@ PreviewPage page_of(const QList<QByteArray> &blocks)
 
 } // namespace
 
-class TestPreviewPatching : public WindowTest
+class TestPreviewPatching : public HtmlViewTest
 {
     Q_OBJECT
 
@@ -89,10 +82,7 @@ class TestPreviewPatching : public WindowTest
         auto *window = new EditorWindow(context);
         QSignalSpy loaded(view_of(window), &QWebEngineView::loadFinished);
         replace_text(window, text);
-        // Chromium lays out a page of several megabytes in seconds here.
-        if (!loaded.wait(120000) || !loaded.last().first().toBool())
-            return nullptr;
-        return window;
+        return load_succeeds(loaded) ? window : nullptr;
     }
 
     // The body of a fresh load of `text`'s page, in a window of its own.
@@ -107,14 +97,6 @@ class TestPreviewPatching : public WindowTest
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        WindowTest::initTestCase();
-        QString error;
-        context.html_views = load_html_view_module(qApp, &error);
-        QVERIFY2(context.html_views, qPrintable(error));
-    }
-
     void edits_show_as_a_fresh_load_data()
     {
         QTest::addColumn<QString>("before");
@@ -186,7 +168,8 @@ private Q_SLOTS:
         replace_text(window, large_document());
         QVERIFY(loaded.wait(120000));
         delete window;
-        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 
     void a_patched_page_paints_as_a_fresh_load_data()
@@ -226,10 +209,13 @@ private Q_SLOTS:
         QVERIFY(!expected.isNull());
         QTRY_COMPARE_WITH_TIMEOUT(view_of(patched)->grab().toImage(), expected, 10000);
         // The view paints each block as a layer of its own; without that, the page looks the same.
-        run_in_page(view_of(fresh), u"document.adoptedStyleSheets = [];"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view_of(fresh), u"document.adoptedStyleSheets.length"_s).toInt() == 0, 10000);
-        QTest::qWait(300);
-        QCOMPARE(view_of(fresh)->grab().toImage(), expected);
+        // The page is dimmed with the change, and shown again after the dimmed page has painted:
+        // the screen then comes back to what it was once the page paints without the layers.
+        run_in_page(view_of(fresh), u"document.adoptedStyleSheets = []; document.body.style.opacity = '0.5';"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(view_of(fresh)->grab().toImage() != expected, 10000);
+        QCOMPARE(evaluate(view_of(fresh), u"document.adoptedStyleSheets.length"_s).toInt(), 0);
+        run_in_page(view_of(fresh), u"document.body.style.opacity = '';"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(view_of(fresh)->grab().toImage(), expected, 10000);
     }
 
     // The HTML of a patched block is parsed where scripts never run and nothing leaves the
@@ -244,7 +230,7 @@ private Q_SLOTS:
         QList<QByteArray> blocks = {"<p>하나</p>\n", "<p>둘</p>\n", "<p>셋</p>\n", "<p>넷</p>\n"};
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         window->preview_pane()->show_page(page_of(blocks));
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(load_succeeds(loaded, 10000));
 
         const QByteArray remote = "http://127.0.0.1:" + QByteArray::number(server.serverPort());
         blocks[1] = "<p><img src=\"missing.png\" onerror=\"document.title='ran'\">"
@@ -253,7 +239,9 @@ private Q_SLOTS:
         QSignalSpy loads(view, &QWebEngineView::loadStarted);
         window->preview_pane()->show_page(page_of(blocks));
         QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, INNER_HTML).toString().contains(u"missing.png"_s), 10000);
-        QTest::qWait(500);
+        // Each image has loaded or failed: its handlers would have run, its fetch been made.
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, u"Array.from(document.images).every(image => image.complete)"_s).toBool(), 10000);
+        QVERIFY(settles(window));
         QVERIFY(loads.isEmpty());
         QVERIFY(view->title() != u"ran"_s);
         QCOMPARE(server.connections, 0);
@@ -312,18 +300,12 @@ private Q_SLOTS:
         replace_text(window, first_edit);
         if (moment == u"waiting"_s)
             kill_renderer();
-        QTest::qWait(300);
+        QVERIFY(settles(window)); // the refresh has run, and the view has come back from the kill
         replace_text(window, second_edit);
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, INNER_HTML).toString(), expected, 20000);
     }
 };
 
-int main(int argc, char *argv[])
-{
-    prepare_html_view_environment();
-    QApplication application(argc, argv);
-    TestPreviewPatching test;
-    return QTest::qExec(&test, argc, argv);
-}
+HTML_VIEW_TEST_MAIN(TestPreviewPatching)
 
 #include "tst_preview_patching.moc"

@@ -1,13 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "window_test.h"
+#include "webengine/html_view_test.h"
 #include "webengine/view_support.h"
 
-#include "rendering/html_view_module.h"
 #include "rendering/markdown.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -46,11 +44,6 @@ QString tall_document()
     for (int i = 0; i < 100; ++i)
         text += u"뒤 문단 %1.\n\n"_s.arg(i);
     return text;
-}
-
-QWebEngineView *view_of(EditorWindow *window)
-{
-    return qobject_cast<QWebEngineView *>(window->preview_pane()->widget());
 }
 
 QScrollBar *editor_bar(EditorWindow *window)
@@ -109,7 +102,7 @@ TopOfPage top_of_page(QWebEngineView *view, int lines)
 
 } // namespace
 
-class TestScrollFollowing : public WindowTest
+class TestScrollFollowing : public HtmlViewTest
 {
     Q_OBJECT
 
@@ -129,10 +122,7 @@ class TestScrollFollowing : public WindowTest
 private Q_SLOTS:
     void initTestCase()
     {
-        WindowTest::initTestCase();
-        QString error;
-        context.html_views = load_html_view_module(qApp, &error);
-        QVERIFY2(context.html_views, qPrintable(error));
+        HtmlViewTest::initTestCase();
         QImage image(300, 900, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
         QVERIFY(image.save(path(u"tall.png"_s), "PNG"));
@@ -170,7 +160,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(top_of_page(view, expected.lines).block, expected.block, 10000);
         QVERIFY2(qAbs(top_of_page(view, expected.lines).lines_above - expected.lines_above) <= 1.0,
                  qPrintable(QString::number(top_of_page(view, expected.lines).lines_above)));
-        QTest::qWait(500); // what the preview's scroll could echo would have come by now
+        QVERIFY(settles(window)); // what the preview's scroll could echo has come
         QCOMPARE(editor_scrolls.size(), 1);
         QCOMPARE(top_line(window), line);
     }
@@ -208,7 +198,7 @@ private Q_SLOTS:
         const double expected_line = line_of(text, piece) + top.lines_above;
         QTRY_VERIFY2_WITH_TIMEOUT(qAbs(top_line(window) - expected_line) <= 1.0,
                                   qPrintable(u"%1 for %2"_s.arg(top_line(window)).arg(expected_line)), 10000);
-        QTest::qWait(500);
+        QVERIFY(settles(window));
         QCOMPARE(evaluate(view, u"window.scrollY"_s).toInt(), scrolled_to);
         QVERIFY(qAbs(top_line(window) - expected_line) <= 1.0);
     }
@@ -263,12 +253,12 @@ private Q_SLOTS:
         QSignalSpy refreshed(window, &EditorWindow::refreshed);
         QTest::keyClick(window->editing_area(), Qt::Key_Shift);
         QVERIFY(refreshed.wait(2000));
-        QTest::qWait(500);
+        QVERIFY(settles(window));
         QVERIFY(evaluate(view, preview_end).toBool());
 
         scroll_editor_to(window, 40);
         QTRY_VERIFY_WITH_TIMEOUT(!evaluate(view, preview_end).toBool(), 10000);
-        QTest::qWait(500);
+        QVERIFY(settles(window));
         run_in_page(view, u"window.scrollTo(0, document.documentElement.scrollHeight);"_s);
         QTRY_COMPARE_WITH_TIMEOUT(editor_bar(window)->value(), editor_bar(window)->maximum(), 10000);
     }
@@ -292,6 +282,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestScrollFollowing)
+HTML_VIEW_TEST_MAIN(TestScrollFollowing)
 
 #include "tst_scroll_following.moc"
