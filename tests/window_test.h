@@ -24,6 +24,18 @@ protected:
 
     QString path(const QString &name) const { return folder.filePath(name); }
 
+    // A new window on `file` (none: untitled) once its first refresh has run: up to date with
+    // its document. The calling test fails when the refresh does not come.
+    EditorWindow *open_window(const std::optional<QString> &file = std::nullopt,
+                              const std::source_location &caller = std::source_location::current());
+    // As open_window(), on the file `name` of the test's folder, written with `text` first;
+    // nothing when it cannot be written.
+    EditorWindow *open_written(const QString &name, const QString &text,
+                               const std::source_location &caller = std::source_location::current());
+    // A new window on `file` once the events of its making have run, its first refresh still
+    // to come: for what a window does as it opens.
+    EditorWindow *open_unrefreshed(const std::optional<QString> &file = std::nullopt);
+
 protected Q_SLOTS:
     void initTestCase();
     void cleanup();

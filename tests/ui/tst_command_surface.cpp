@@ -65,7 +65,6 @@ class TestCommandSurface : public WindowTest
 {
     Q_OBJECT
 
-    EditorWindow *open_window() { return open_refreshed_window(context); }
 
 private Q_SLOTS:
 

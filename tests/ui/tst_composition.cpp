@@ -94,7 +94,7 @@ class TestComposition : public WindowTest
 
     EditorWindow *open_active_window(const QString &text = THREE_LINES)
     {
-        EditorWindow *window = open_refreshed_window(context);
+        EditorWindow *window = open_window();
         window->editing_area()->setPlainText(text);
         window->editing_area()->moveCursor(QTextCursor::End);
         if (!QTest::qWaitForWindowExposed(window))

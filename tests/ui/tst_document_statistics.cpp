@@ -14,10 +14,7 @@ class TestDocumentStatistics : public WindowTest
 
     EditorWindow *open_with(const QString &text)
     {
-        const QString file = path(u"통계.md"_s);
-        if (!write_bytes(file, text.toUtf8()))
-            qFatal("cannot write the document");
-        return open_refreshed_window(context, file);
+        return open_written(u"통계.md"_s, text);
     }
 
     static QLabel *counts_of(EditorWindow *window) { return window->findChild<QLabel *>(u"counts"_s); }

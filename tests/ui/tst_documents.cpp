@@ -26,18 +26,11 @@ class TestDocuments : public WindowTest
 {
     Q_OBJECT
 
-    EditorWindow *open_window(const std::optional<QString> &initial_file = std::nullopt)
-    {
-        auto *window = new EditorWindow(context, initial_file);
-        QCoreApplication::processEvents();
-        return window;
-    }
-
 private Q_SLOTS:
     void starting_with_a_document_opens_it()
     {
         QVERIFY(write_bytes(path(u"start.md"_s), "# 제목\r\n본문"));
-        EditorWindow *window = open_window(path(u"start.md"_s));
+        EditorWindow *window = open_unrefreshed(path(u"start.md"_s));
         QCOMPARE(window->editing_area()->text(), u"# 제목\n본문"_s);
         QCOMPARE(window->document_path(), std::optional(path(u"start.md"_s)));
         QCOMPARE(window->windowTitle(), u"start.md - Tolvane"_s);
@@ -53,7 +46,7 @@ private Q_SLOTS:
     {
         const QString name = path(u"<b>굵게 <img src=x>.md"_s);
         QVERIFY(write_bytes(name, "본문"));
-        EditorWindow *window = open_window(name);
+        EditorWindow *window = open_unrefreshed(name);
         auto *label = window->findChild<QLabel *>(u"status"_s);
         QCOMPARE(label->text(), u"열림: "_s + name);
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
@@ -63,7 +56,7 @@ private Q_SLOTS:
 
     void starting_with_an_empty_argument_shows_the_welcome()
     {
-        EditorWindow *window = open_window(QString());
+        EditorWindow *window = open_unrefreshed(QString());
         QVERIFY(window->editing_area()->text().startsWith(u"# 안녕하세요"_s));
         QVERIFY(!window->document_path());
         QCOMPARE(window->status_text(), u"준비"_s);
@@ -87,7 +80,7 @@ private Q_SLOTS:
         QFETCH(QString, description);
         const FifoWithWriter fifo(path(u"pipe.md"_s), "from a pipe");
         QVERIFY(fifo.made());
-        EditorWindow *window = open_window(argument);
+        EditorWindow *window = open_unrefreshed(argument);
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown.first().kind, u"error"_s);
         QVERIFY(dialogs.shown.first().text.startsWith(u"파일을 열 수 없습니다:\n"_s + description));
@@ -100,7 +93,7 @@ private Q_SLOTS:
     void starting_with_an_unreadable_document_gives_an_empty_one()
     {
         QVERIFY(write_bytes(path(u"utf16.md"_s), QByteArray("\xFF\xFE#\0 \0", 6)));
-        EditorWindow *window = open_window(path(u"utf16.md"_s));
+        EditorWindow *window = open_unrefreshed(path(u"utf16.md"_s));
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown.first().kind, u"error"_s);
         QVERIFY(dialogs.shown.first().text.startsWith(u"파일을 열 수 없습니다:\n"_s));
@@ -114,7 +107,7 @@ private Q_SLOTS:
 
     void new_file_on_an_unchanged_document_asks_nothing()
     {
-        EditorWindow *window = open_window();
+        EditorWindow *window = open_unrefreshed();
         QTest::keyClick(window->editing_area(), Qt::Key_N, Qt::ControlModifier);
         QVERIFY(dialogs.shown.isEmpty());
         QVERIFY(window->editing_area()->text().isEmpty());
@@ -140,7 +133,7 @@ private Q_SLOTS:
     {
         QFETCH(QList<Dialogs::Answer>, answers);
         QFETCH(QStringList, dialogs_shown);
-        EditorWindow *window = open_window();
+        EditorWindow *window = open_unrefreshed();
         type_text(window->editing_area(), u"changes"_s);
         const QString text = window->editing_area()->text();
         for (Dialogs::Answer answer : answers)
@@ -160,7 +153,7 @@ private Q_SLOTS:
     void open_asks_with_two_filters()
     {
         QVERIFY(write_bytes(path(u"cp949.md"_s), QByteArray("\xC7\xD1\xB1\xDB")));
-        EditorWindow *window = open_window();
+        EditorWindow *window = open_unrefreshed();
         dialogs.chosen_files.enqueue(path(u"cp949.md"_s));
         QTest::keyClick(window->editing_area(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(dialogs.filters_asked.size(), 1);
@@ -198,7 +191,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, written);
         QVERIFY(write_bytes(path(u"separators.md"_s), file));
-        EditorWindow *window = open_window(path(u"separators.md"_s));
+        EditorWindow *window = open_unrefreshed(path(u"separators.md"_s));
         QTRY_COMPARE(window->document_path(), std::optional(path(u"separators.md"_s)));
         QVERIFY(dialogs.shown.isEmpty());
         press_save(window);
@@ -212,7 +205,7 @@ private Q_SLOTS:
     {
         const QString text = u"# 제목\u2029같은 줄\u2028\uFDD0 끝"_s;
         QVERIFY(write_bytes(path(u"paths.md"_s), text.toUtf8()));
-        EditorWindow *window = open_refreshed_window(context, path(u"paths.md"_s));
+        EditorWindow *window = open_window(path(u"paths.md"_s));
         EditingArea *editor = window->editing_area();
         QCOMPARE(editor->text(), text);
         // One heading line to the rules: its last character takes the heading's size.
@@ -238,7 +231,7 @@ private Q_SLOTS:
     void a_failed_load_keeps_the_document()
     {
         QVERIFY(write_bytes(path(u"bad.md"_s), QByteArray("\xFF\xFE\x00\x00", 4)));
-        EditorWindow *window = open_window();
+        EditorWindow *window = open_unrefreshed();
         type_text(window->editing_area(), u"kept"_s);
         dialogs.answers.enqueue(Dialogs::Answer::No);
         dialogs.chosen_files.enqueue(path(u"bad.md"_s));
@@ -252,7 +245,7 @@ private Q_SLOTS:
 
     void save_as_then_save()
     {
-        EditorWindow *window = open_window();
+        EditorWindow *window = open_unrefreshed();
         type_text(window->editing_area(), u"x"_s);
         dialogs.chosen_files.enqueue(path(u"saved.md"_s));
         QTest::keyClick(window->editing_area(), Qt::Key_S, Qt::ControlModifier); // untitled: Save As
@@ -277,7 +270,7 @@ private Q_SLOTS:
     void a_failed_save_keeps_the_changes_and_the_file()
     {
         QVERIFY(write_bytes(path(u"blocker"_s), "not a folder"));
-        EditorWindow *window = open_window();
+        EditorWindow *window = open_unrefreshed();
         type_text(window->editing_area(), u"x"_s);
         const QString target = path(u"blocker/inside.md"_s);
         dialogs.chosen_files.enqueue(target);
@@ -297,7 +290,7 @@ private Q_SLOTS:
     {
         QVERIFY(write_bytes(path(u"locked.md"_s), "old"));
         QFile::setPermissions(path(u"locked.md"_s), QFile::ReadOwner);
-        EditorWindow *window = open_window(path(u"locked.md"_s));
+        EditorWindow *window = open_unrefreshed(path(u"locked.md"_s));
         type_text(window->editing_area(), u"new "_s);
         QVERIFY(!window->save_file());
         QCOMPARE(dialogs.shown.last().text, u"저장 실패:\n"_s + qt_error_string(EACCES));
@@ -309,7 +302,7 @@ private Q_SLOTS:
 
     void closing_a_changed_window_asks_first()
     {
-        EditorWindow *window = open_window();
+        EditorWindow *window = open_unrefreshed();
         type_text(window->editing_area(), u"x"_s);
         dialogs.answers.enqueue(Dialogs::Answer::Cancel);
         window->close();

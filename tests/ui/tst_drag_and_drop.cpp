@@ -56,13 +56,6 @@ class TestDragAndDrop : public WindowTest
 {
     Q_OBJECT
 
-    EditorWindow *open_window(const std::optional<QString> &initial_file = std::nullopt)
-    {
-        auto *window = new EditorWindow(context, initial_file);
-        QCoreApplication::processEvents();
-        return window;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -95,7 +88,7 @@ private Q_SLOTS:
 
         const QString own = path(u"own.md"_s);
         QVERIFY(write_bytes(own, "own"));
-        EditorWindow *window = open_window(own);
+        EditorWindow *window = open_unrefreshed(own);
         if (changed) {
             QTest::keyClick(window->editing_area(), Qt::Key_X);
             QCoreApplication::processEvents();
@@ -144,7 +137,7 @@ private Q_SLOTS:
         QFETCH(QList<QUrl>, urls);
         QFETCH(QString, opened);
 
-        EditorWindow *window = open_window();
+        EditorWindow *window = open_unrefreshed();
         const std::unique_ptr<QMimeData> data = files_data(urls, u"dragged as text"_s);
         drag_and_drop(window->editing_area(), *data);
         QCOMPARE(window->document_path(), std::optional(opened));
@@ -153,7 +146,7 @@ private Q_SLOTS:
 
     void dropped_file_that_cannot_be_read_leaves_the_document()
     {
-        EditorWindow *window = open_window();
+        EditorWindow *window = open_unrefreshed();
         const QString text_before = window->editing_area()->text();
         const std::unique_ptr<QMimeData> data = files_data({QUrl::fromLocalFile(path(u"missing.md"_s))});
         drag_and_drop(window->editing_area(), *data);
@@ -181,7 +174,7 @@ private Q_SLOTS:
 
         const QString own = path(u"lines.md"_s);
         QVERIFY(write_bytes(own, "one\ntwo\n"));
-        EditorWindow *window = open_window(own);
+        EditorWindow *window = open_unrefreshed(own);
         EditingArea *area = window->editing_area();
         QTextCursor second_line(area->document()->findBlockByNumber(1));
         const QPoint at = area->cursorRect(second_line).center();

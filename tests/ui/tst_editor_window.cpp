@@ -35,7 +35,6 @@ class TestEditorWindow : public WindowTest
 {
     Q_OBJECT
 
-    EditorWindow *open_window() { return open_refreshed_window(context); }
 
 private Q_SLOTS:
     void starts_with_the_welcome_document()
@@ -142,7 +141,7 @@ private Q_SLOTS:
     void undo_takes_back_a_word_at_a_time()
     {
         QFETCH(bool, hangul);
-        EditorWindow *window = open_refreshed_window(context);
+        EditorWindow *window = open_window();
         EditingArea *editor = window->editing_area();
         retype(window, u"첫 줄\n"_s);
         editor->moveCursor(QTextCursor::End);

@@ -66,7 +66,7 @@ class TestExportPrint final : public WindowTest
             if (!write_bytes(*path, file_text.toUtf8()))
                 return nullptr;
         }
-        EditorWindow *window = open_refreshed_window(context, path);
+        EditorWindow *window = WindowTest::open_window(path);
         if (window->document_path() != path)
             return nullptr;
         dialogs.shown.clear();

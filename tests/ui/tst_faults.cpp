@@ -85,7 +85,7 @@ private Q_SLOTS:
         const QByteArray old_bytes = long_text(u"예전"_s, 500).toUtf8();
         if (existing)
             QVERIFY(write_bytes(document, old_bytes));
-        EditorWindow *window = open_refreshed_window(context, existing ? std::optional(document) : std::nullopt);
+        EditorWindow *window = open_window(existing ? std::optional(document) : std::nullopt);
         const QString text = long_text(u"새 글"_s, 500);
         retype(window, text);
         QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
@@ -111,7 +111,7 @@ private Q_SLOTS:
         const QString document = path(u"사라질 폴더/문서.md"_s);
         QVERIFY(QDir().mkpath(QFileInfo(document).path()));
         QVERIFY(write_bytes(document, "# 예전 글\n"));
-        EditorWindow *window = open_refreshed_window(context, document);
+        EditorWindow *window = open_window(document);
         const QString text = long_text(u"새 글"_s, 500);
         retype(window, text);
         QVERIFY(QDir(QFileInfo(document).path()).removeRecursively());
@@ -158,7 +158,7 @@ private Q_SLOTS:
         }
         const QString document = path(u"문서.md"_s);
         QVERIFY(write_bytes(document, "# 예전 글\n"));
-        EditorWindow *window = open_refreshed_window(context, document);
+        EditorWindow *window = open_window(document);
         const QString text = long_text(u"새 글"_s, 500);
         retype(window, text);
 

@@ -136,7 +136,7 @@ private Q_SLOTS:
         const QByteArray old_bytes = long_text(u"예전"_s, 200).toUtf8();
         if (existing)
             QVERIFY(write_bytes(document, old_bytes));
-        EditorWindow *window = open_refreshed_window(context, existing ? std::optional(document) : std::nullopt);
+        EditorWindow *window = open_window(existing ? std::optional(document) : std::nullopt);
         // Room for a part of the new text only: the write fails midway.
         const QString text = long_text(u"새 글"_s, 3000);
         QVERIFY(disk.fill_leaving(64 * 1024));
@@ -200,7 +200,7 @@ private Q_SLOTS:
         const QString document = mount_point + u"/문서.md"_s;
         const QByteArray old_bytes = long_text(u"예전"_s, 200).toUtf8();
         QVERIFY(write_bytes(document, old_bytes));
-        EditorWindow *window = open_refreshed_window(context, document);
+        EditorWindow *window = open_window(document);
         const QString text = long_text(u"새 글"_s, 500);
         retype(window, text);
         QVERIFY(disk.set_read_only(true));

@@ -103,7 +103,7 @@ class TestFindReplaceDialog : public WindowTest
     // A window after its first refresh, holding text, not modified, with nothing to undo.
     EditorWindow *open_window(const QString &text)
     {
-        EditorWindow *window = open_refreshed_window(context);
+        EditorWindow *window = WindowTest::open_window();
         window->editing_area()->setPlainText(to_editing_text(text));
         QCoreApplication::processEvents();
         return window;

@@ -173,7 +173,7 @@ class TestFormattingCommands : public WindowTest
     // A window showing the fixture, unmodified and with no refresh pending.
     EditorWindow *open_window(const QString &fixture)
     {
-        EditorWindow *window = open_refreshed_window(context);
+        EditorWindow *window = WindowTest::open_window();
         set_state(window->editing_area(), fixture);
         QCoreApplication::processEvents();
         return window;

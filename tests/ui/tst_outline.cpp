@@ -47,10 +47,7 @@ class TestOutline : public WindowTest
 
     EditorWindow *open_with(const QString &text)
     {
-        const QString file = path(u"문서.md"_s);
-        if (!write_bytes(file, text.toUtf8()))
-            qFatal("cannot write the document");
-        return open_refreshed_window(context, file);
+        return open_written(u"문서.md"_s, text);
     }
 
     static void wait_for_refresh(EditorWindow *window)
@@ -64,7 +61,7 @@ class TestOutline : public WindowTest
 private Q_SLOTS:
     void hidden_at_first_and_shown_from_the_view_menu()
     {
-        EditorWindow *window = open_refreshed_window(context);
+        EditorWindow *window = open_window();
         QAction *entry = window->findChild<QAction *>(u"outline"_s);
         OutlinePane *outline = window->outline_pane();
         QVERIFY(entry->isCheckable());
@@ -89,9 +86,9 @@ private Q_SLOTS:
     void the_choice_is_remembered()
     {
         context.preferences = std::make_shared<ViewPreferencesStore>(context.settings, context.settings_changes);
-        EditorWindow *first = open_refreshed_window(context);
+        EditorWindow *first = open_window();
         first->findChild<QAction *>(u"outline"_s)->trigger();
-        EditorWindow *second = open_refreshed_window(context);
+        EditorWindow *second = open_window();
         QVERIFY(second->outline_pane()->isVisible());
         QVERIFY(second->findChild<QAction *>(u"outline"_s)->isChecked());
         // Its width comes from the editing area's half; the preview keeps the other half.
@@ -102,7 +99,7 @@ private Q_SLOTS:
 
         second->findChild<QAction *>(u"outline"_s)->trigger();
         QVERIFY(first->outline_pane()->isVisible()); // a window opened before keeps its own
-        QVERIFY(!open_refreshed_window(context)->outline_pane()->isVisible());
+        QVERIFY(!open_window()->outline_pane()->isVisible());
         QVERIFY(!load_preferences(context.settings).outline);
     }
 

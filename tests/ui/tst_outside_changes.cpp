@@ -102,7 +102,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, command);
         const QString path = new_document(long_text(u"처음"_s, 400));
-        EditorWindow *window = open_refreshed_window(context, path);
+        EditorWindow *window = open_window(path);
         EditingArea *editor = window->editing_area();
         QTextCursor cursor(editor->document()->findBlockByNumber(250));
         cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
@@ -159,7 +159,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, command);
         const QString path = new_document(u"# 남을 글\n"_s);
-        EditorWindow *window = open_refreshed_window(context, path);
+        EditorWindow *window = open_window(path);
         QVERIFY(change_elsewhere(command, path));
         QTRY_VERIFY(window->modified());
         QCOMPARE(window->editing_area()->text(), u"# 남을 글\n"_s);
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QFETCH(QString, back);
         const QString text = u"# 돌아올 글\n\n본문\n"_s;
         const QString path = new_document(text);
-        EditorWindow *window = open_refreshed_window(context, path);
+        EditorWindow *window = open_window(path);
         QVERIFY(change_elsewhere(away, path));
         QTRY_VERIFY(window->modified());
         QVERIFY(change_elsewhere(back, path, text));
@@ -204,7 +204,7 @@ private Q_SLOTS:
     void a_file_written_elsewhere_with_the_changed_text_asks_nothing()
     {
         const QString path = new_document(u"처음 글\n"_s);
-        EditorWindow *window = open_refreshed_window(context, path);
+        EditorWindow *window = open_window(path);
         retype(window, u"고친 글\n"_s);
         QVERIFY(window->modified());
         QVERIFY(change_elsewhere(REPLACE_BY_RENAME, path, u"고친 글\n"_s));
@@ -226,7 +226,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, changed_in_window);
         const QString path = new_document(u"가나다 첫 글\n"_s);
-        EditorWindow *window = open_refreshed_window(context, path);
+        EditorWindow *window = open_window(path);
         if (changed_in_window)
             retype(window, u"창에서 고친 글\n"_s);
         const std::optional<FileVersion> before = file_version(path);
@@ -248,7 +248,7 @@ private Q_SLOTS:
     {
         const QString paragraph = u"줄바꿈되는 긴 문단입니다. "_s.repeated(20) + u"\n\n"_s;
         const QString path = new_document(paragraph.repeated(80));
-        EditorWindow *window = open_refreshed_window(context, path);
+        EditorWindow *window = open_window(path);
         EditingArea *editor = window->editing_area();
         QVERIFY(editor->document()->findBlockByNumber(0).lineCount() > 2);
         QScrollBar *bar = editor->verticalScrollBar();
@@ -281,7 +281,7 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(qsizetype, choice);
         const QString path = new_document(u"처음 글\n"_s);
-        EditorWindow *window = open_refreshed_window(context, path);
+        EditorWindow *window = open_window(path);
         retype(window, u"내가 고친 글\n"_s);
         QVERIFY(window->modified());
         dialogs.choices.enqueue(choice);
@@ -317,7 +317,7 @@ private Q_SLOTS:
     void save_asks_before_overwriting_a_change_not_yet_seen()
     {
         const QString path = new_document(u"처음 글\n"_s);
-        EditorWindow *window = open_refreshed_window(context, path);
+        EditorWindow *window = open_window(path);
         retype(window, u"내 글\n"_s);
         // Saved at once, before the window has heard of the change.
         QVERIFY(change_elsewhere(REWRITE_IN_PLACE, path, u"다른 글\n"_s));
@@ -335,7 +335,7 @@ private Q_SLOTS:
     void the_windows_own_saves_are_no_outside_change()
     {
         const QString path = new_document(u"처음\n"_s);
-        EditorWindow *window = open_refreshed_window(context, path);
+        EditorWindow *window = open_window(path);
         for (const QString &text : {u"하나\n"_s, u"둘이 더 길다\n"_s, u"셋\n"_s}) {
             retype(window, text);
             press_save(window);
@@ -350,7 +350,7 @@ private Q_SLOTS:
     void a_file_written_with_the_same_text_changes_nothing()
     {
         const QString path = new_document(u"같은 글\n"_s);
-        EditorWindow *window = open_refreshed_window(context, path);
+        EditorWindow *window = open_window(path);
         const int undo_steps = window->editing_area()->document()->availableUndoSteps();
         QVERIFY(clock_passed(path)); // the file written next has a later modification time
         QVERIFY(change_elsewhere(REPLACE_BY_RENAME, path, u"같은 글\n"_s));

@@ -48,11 +48,6 @@ class TestRecentFiles : public WindowTest
         return path;
     }
 
-    EditorWindow *open_window(const std::optional<QString> &path = std::nullopt)
-    {
-        return new EditorWindow(context, path);
-    }
-
     QByteArray settings_bytes() const
     {
         QFile file(context.settings.CONFIG_FILE);
@@ -68,16 +63,16 @@ private Q_SLOTS:
 
     void without_settings_the_list_is_empty()
     {
-        EditorWindow *window = open_window();
+        EditorWindow *window = open_unrefreshed();
         QCOMPARE(entries_of(window), QStringList{u"(없음) (off)"_s});
         QVERIFY(!QFile::exists(context.settings.CONFIG_FILE));
     }
 
     void a_load_enters_the_list_of_every_window()
     {
-        EditorWindow *first = open_window();
+        EditorWindow *first = open_unrefreshed();
         const QString path = document(u"a.md"_s);
-        EditorWindow *second = open_window(path);
+        EditorWindow *second = open_unrefreshed(path);
         const QString entry = u"1. a.md   ["_s + path + u']';
         QCOMPARE(entries_of(second), (QStringList{entry, u"-"_s, u"최근 목록 지우기"_s}));
         QCOMPARE(entries_of(first), entries_of(second));
@@ -94,9 +89,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(context.settings.CONFIG_DIR));
         QLockFile held(context.settings.CONFIG_FILE + u".lock"_s);
         QVERIFY(held.tryLock(0));
-        EditorWindow *first = open_window();
+        EditorWindow *first = open_unrefreshed();
         const QString path = document(u"a.md"_s);
-        EditorWindow *second = open_window(path);
+        EditorWindow *second = open_unrefreshed(path);
         QCOMPARE(second->editing_area()->text(), u"text"_s);
         QCOMPARE(entries_of(second), QStringList{u"(없음) (off)"_s});
         QVERIFY(!QFile::exists(context.settings.CONFIG_FILE));
@@ -112,11 +107,11 @@ private Q_SLOTS:
     {
         const QString a = document(u"a.md"_s);
         const QString b = document(u"b.md"_s);
-        EditorWindow *window = open_window(a);
+        EditorWindow *window = open_unrefreshed(a);
         window->new_file();
         QTextCursor(window->editing_area()->document()).insertText(u"unsaved"_s);
         QCoreApplication::processEvents();
-        open_window(b);
+        open_unrefreshed(b);
         QCOMPARE(entries_of(window).first(), u"1. b.md   ["_s + b + u']');
         dialogs.answers.enqueue(Dialogs::Answer::No);
         choose(window, 1);
@@ -129,8 +124,8 @@ private Q_SLOTS:
     {
         const QString gone = document(u"gone.md"_s);
         const QString kept = document(u"kept.md"_s);
-        EditorWindow *first = open_window(gone);
-        EditorWindow *second = open_window(kept);
+        EditorWindow *first = open_unrefreshed(gone);
+        EditorWindow *second = open_unrefreshed(kept);
         QTextCursor(first->editing_area()->document()).insertText(u"changed"_s);
         QCoreApplication::processEvents();
         QFile::remove(gone);
@@ -146,17 +141,17 @@ private Q_SLOTS:
     void a_rebuild_drops_missing_files()
     {
         const QString gone = document(u"gone.md"_s);
-        open_window(gone);
+        open_unrefreshed(gone);
         QFile::remove(gone);
-        EditorWindow *later = open_window();
+        EditorWindow *later = open_unrefreshed();
         QCOMPARE(entries_of(later), QStringList{u"(없음) (off)"_s});
         QVERIFY(recent_files(load_config(context.settings)).isEmpty());
     }
 
     void clearing_empties_every_window()
     {
-        EditorWindow *first = open_window(document(u"a.md"_s));
-        EditorWindow *second = open_window();
+        EditorWindow *first = open_unrefreshed(document(u"a.md"_s));
+        EditorWindow *second = open_unrefreshed();
         choose(second, 2);
         QCOMPARE(entries_of(first), QStringList{u"(없음) (off)"_s});
         QCOMPARE(entries_of(second), QStringList{u"(없음) (off)"_s});
@@ -164,7 +159,7 @@ private Q_SLOTS:
 
     void the_eleventh_path_drops_the_oldest()
     {
-        EditorWindow *window = open_window();
+        EditorWindow *window = open_unrefreshed();
         QStringList paths;
         for (int i = 0; i < 11; ++i) {
             paths << document(u"doc%1.md"_s.arg(i));
@@ -192,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(context.settings.CONFIG_DIR));
         QVERIFY(write_bytes(context.settings.CONFIG_FILE, "{\"recent_files\":[" + listed + "]}"));
 
-        EditorWindow *window = open_window();
+        EditorWindow *window = open_unrefreshed();
         QCOMPARE(entries_of(window).size(), MAX_RECENT + 2);
         QVERIFY(entries_of(window).at(9).startsWith(u"10. doc9.md   ["_s));
     }
@@ -200,7 +195,7 @@ private Q_SLOTS:
     void an_ampersand_shows_as_written()
     {
         const QString path = document(u"R&D.md"_s);
-        EditorWindow *window = open_window(path);
+        EditorWindow *window = open_unrefreshed(path);
         QAction *entry = recent_files_menu(window)->actions().first();
         QCOMPARE(entry->text(), u"1. R&&D.md   ["_s + QString(path).replace(u'&', u"&&"_s) + u']');
     }
@@ -210,7 +205,7 @@ private Q_SLOTS:
     {
         QDir().mkpath(folder.filePath(u"home"_s));
         touch(context.settings.CONFIG_DIR);
-        EditorWindow *window = open_window(document(u"a.md"_s));
+        EditorWindow *window = open_unrefreshed(document(u"a.md"_s));
         QCOMPARE(entries_of(window), QStringList{u"(없음) (off)"_s});
         QVERIFY(dialogs.shown.isEmpty());
         QFile::remove(context.settings.CONFIG_DIR);

@@ -70,7 +70,7 @@ private Q_SLOTS:
 
     void typing_is_kept_after_a_pause()
     {
-        EditorWindow *window = open_refreshed_window(context);
+        EditorWindow *window = open_window();
         QTest::keyClicks(window->editing_area(), u"abc"_s);
         QCoreApplication::processEvents();
         QCOMPARE(entries(), QStringList()); // not in a key's handler
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QFETCH(QString, action);
         const QString document = folder.filePath(u"문서.md"_s);
         QVERIFY(write_bytes(document, "# 문서\n"));
-        EditorWindow *window = open_refreshed_window(context);
+        EditorWindow *window = open_window();
         retype(window, u"지금 막 쓴 글"_s);
         QStringList kept_while_asking;
         dialogs.while_asking = [&] { kept_while_asking = entry_texts(); };
@@ -124,7 +124,7 @@ private Q_SLOTS:
 
     void a_question_that_keeps_the_window_keeps_the_entry()
     {
-        EditorWindow *window = open_refreshed_window(context);
+        EditorWindow *window = open_window();
         retype(window, u"남길 글"_s);
         dialogs.answers.enqueue(Dialogs::Answer::Cancel);
         window->close();

@@ -129,7 +129,7 @@ EditorWindow *SpellingTest::open_text(const QString &name, const QString &text)
 {
     if (!write_bytes(path(name), text.toUtf8()))
         QTest::qFail("the document could not be written", __FILE__, __LINE__);
-    return open_refreshed_window(context, path(name));
+    return open_window(path(name));
 }
 
 void SpellingTest::marks_data()

@@ -74,7 +74,7 @@ private Q_SLOTS:
         QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(MAX_DOCUMENT_BYTES + 1)); // sparse
         huge.close();
         QVERIFY(write_bytes(path(u"kept.md"_s), "# 그대로"));
-        EditorWindow *window = open_refreshed_window(context, path(u"kept.md"_s));
+        EditorWindow *window = open_window(path(u"kept.md"_s));
 
         dialogs.chosen_files.enqueue(path(name));
         window->open_file();
@@ -104,7 +104,7 @@ private Q_SLOTS:
         QFETCH(bool, asked);
         QFETCH(bool, answer);
         QVERIFY(write_bytes(path(u"big.md"_s), "before"));
-        EditorWindow *window = open_refreshed_window(context, path(u"big.md"_s));
+        EditorWindow *window = open_window(path(u"big.md"_s));
         // Lines of a thousand characters, the last cut to the size; written with LF here.
         const QString line = QString(999, u'a') + u'\n';
         QString text = line.repeated(int(size / line.size()) + 1);
@@ -152,7 +152,7 @@ private Q_SLOTS:
             QVERIFY(QFile::link(fifo, config));
         QVERIFY(write_bytes(path(u"a.md"_s), "text"));
 
-        EditorWindow *window = open_refreshed_window(context, path(u"a.md"_s));
+        EditorWindow *window = open_window(path(u"a.md"_s));
         window->new_window();
 
         QCOMPARE(window->status_text(), u"열림: "_s + path(u"a.md"_s));
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(write_bytes(path(u"old.md"_s), "old"));
         QVERIFY(write_bytes(path(u"a.md"_s), "text"));
 
-        EditorWindow *window = open_refreshed_window(context, path(u"a.md"_s));
+        EditorWindow *window = open_window(path(u"a.md"_s));
 
         QCOMPARE(recent_entries(window).first(), u"1. a.md   ["_s + path(u"a.md"_s) + u']');
         QCOMPARE(recent_entries(window).size(), 3);

@@ -66,7 +66,7 @@ private Q_SLOTS:
         QFETCH(QList<Zoom>, steps);
         QFETCH(int, percent);
 
-        EditorWindow *window = open_refreshed_window(context);
+        EditorWindow *window = open_window();
         for (const Zoom step : steps) {
             if (step == Zoom::In)
                 window->zoom_in();
@@ -88,7 +88,7 @@ private Q_SLOTS:
 
     void zoom_keeps_the_top_line()
     {
-        EditorWindow *window = open_refreshed_window(context);
+        EditorWindow *window = open_window();
         // Lines that wrap, into more lines as the font grows.
         retype(window, QString(u"가나다라마바 "_s.repeated(40) + u'\n').repeated(600));
         EditingArea *editor = window->editing_area();
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(int, percent);
 
-        EditorWindow *window = open_refreshed_window(context);
+        EditorWindow *window = open_window();
         QWidget *pane = over_preview ? fallback_preview(window)->viewport() : window->editing_area()->viewport();
         for (const int angle : angles)
             turn_wheel(pane, angle, modifiers);
@@ -165,7 +165,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, effect);
 
-        EditorWindow *window = open_refreshed_window(context);
+        EditorWindow *window = open_window();
         const QString document = window->editing_area()->text();
         const QString page = preview_text(window);
         QWidget *pane = in_preview ? window->preview_pane()->widget() : window->editing_area();
@@ -185,7 +185,7 @@ private Q_SLOTS:
     // the current text at once, and the editing area takes the whole width meanwhile.
     void preview_hidden_and_shown()
     {
-        EditorWindow *window = open_refreshed_window(context);
+        EditorWindow *window = open_window();
         const QString page = preview_text(window);
         const int half = window->editing_area()->width();
 
@@ -214,7 +214,7 @@ private Q_SLOTS:
     // The outline still takes its headings from the text while the preview is hidden.
     void outline_with_the_preview_hidden()
     {
-        EditorWindow *window = open_refreshed_window(context);
+        EditorWindow *window = open_window();
         window->toggle_preview();
         retype(window, u"# 첫째\n"_s);
         QSignalSpy refreshed(window, &EditorWindow::refreshed);
@@ -233,8 +233,8 @@ private Q_SLOTS:
     void dark_theme_in_every_window()
     {
         const QPalette original = QApplication::palette();
-        EditorWindow *first = open_refreshed_window(context);
-        EditorWindow *second = open_refreshed_window(context);
+        EditorWindow *first = open_window();
+        EditorWindow *second = open_window();
         const EditorTheme &dark = editor_theme(true);
 
         first->toggle_dark_theme();
@@ -261,7 +261,7 @@ private Q_SLOTS:
     // A find result stays readable: the light theme's pale yellow under light text would not.
     void find_result_in_the_dark_theme()
     {
-        EditorWindow *window = open_refreshed_window(context);
+        EditorWindow *window = open_window();
         window->toggle_dark_theme();
         window->open_find_replace();
         auto *find = window->findChild<QLineEdit *>(u"find_text"_s);
@@ -276,7 +276,7 @@ private Q_SLOTS:
 
     void full_screen_and_back()
     {
-        EditorWindow *window = open_refreshed_window(context);
+        EditorWindow *window = open_window();
         window->toggle_full_screen();
         QTRY_VERIFY(window->isFullScreen());
         QVERIFY(context.preferences->current().full_screen);
@@ -289,7 +289,7 @@ private Q_SLOTS:
     // without the command: the choice kept is what the window shows.
     void full_screen_left_through_the_window_manager()
     {
-        EditorWindow *window = open_refreshed_window(context);
+        EditorWindow *window = open_window();
         window->toggle_full_screen();
         QTRY_VERIFY(window->isFullScreen());
         window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
@@ -305,7 +305,7 @@ private Q_SLOTS:
     void choices_kept_for_new_windows_and_the_next_start()
     {
         context.preferences = std::make_shared<ViewPreferencesStore>(context.settings);
-        EditorWindow *window = open_refreshed_window(context);
+        EditorWindow *window = open_window();
         window->zoom_in();
         window->zoom_in();
         window->toggle_preview();
@@ -313,7 +313,7 @@ private Q_SLOTS:
         window->toggle_full_screen();
 
         context.preferences = std::make_shared<ViewPreferencesStore>(context.settings);
-        EditorWindow *next = open_refreshed_window(context);
+        EditorWindow *next = open_window();
         QCOMPARE(next->zoom_percent(), 120);
         QCOMPARE(next->editing_area()->font().pointSizeF(), DEFAULT_FONT.point_size * 1.2);
         QVERIFY(!next->preview_shown());

@@ -17,7 +17,7 @@ private Q_SLOTS:
     void windows_fit_the_screen_with_their_frame()
     {
         for (int count = 1; count <= 2; ++count) {
-            auto *window = open_refreshed_window(context);
+            auto *window = open_window();
             const QRect available = window->screen()->availableGeometry();
             QCOMPARE(available, QRect(0, 0, 1280, 800));
             QTRY_VERIFY2(available.contains(window->frameGeometry()),
