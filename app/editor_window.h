@@ -85,7 +85,6 @@ public:
     // State as the user sees it.
     const std::optional<QString> &document_path() const { return _session->current_file(); }
     bool modified() const { return _session->is_modified(); }
-    DocumentSession *document_session() const { return _session; }
     // A refresh is due, or its conversion of the whole text still runs.
     bool refresh_pending() const;
     // Nothing outstanding that would change what the window shows: no refresh, look at the
