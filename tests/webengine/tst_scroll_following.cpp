@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QWebEngineView>
 
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -261,6 +263,25 @@ private Q_SLOTS:
         QVERIFY(settles(window));
         run_in_page(view, u"window.scrollTo(0, document.documentElement.scrollHeight);"_s);
         QTRY_COMPARE_WITH_TIMEOUT(editor_bar(window)->value(), editor_bar(window)->maximum(), 10000);
+    }
+
+    // The renderer dies while the view is being scrolled to the editing area's place: once the
+    // view has loaded the page again, it follows the editing area as before.
+    void the_preview_follows_after_its_renderer_died()
+    {
+        EditorWindow *window = open_document();
+        QVERIFY(window);
+        const QString text = tall_document();
+        QWebEngineView *view = view_of(window);
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        scroll_editor_to(window, line_of(text, u"짧은 문단 20."_s)); // the view's scroll starts now
+        QVERIFY(::kill(pid_t(view->page()->renderProcessPid()), SIGKILL) == 0);
+        QVERIFY(load_succeeds(loaded, 20000));
+
+        const int line = line_of(text, u"뒤 문단 3."_s);
+        const BlockOfLine expected = block_of_line(text, line);
+        scroll_editor_to(window, line);
+        QTRY_COMPARE_WITH_TIMEOUT(top_of_page(view, expected.lines).block, expected.block, 10000);
     }
 
     // Opening another document in a window scrolled far down shows both at their tops.
