@@ -7,9 +7,9 @@
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
-#include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -17,25 +17,31 @@ CountsLabel::CountsLabel(QPlainTextEdit *editor, QWidget *parent)
     : QLabel(parent)
     , _editor(editor)
     , _counts(new DocumentCounts(editor->document()))
-    , _update(new QTimer(this))
 {
     setObjectName(u"counts"_s);
     setAccessibleName(u"문서 통계"_s);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setContentsMargins(8, 4, 8, 4);
     setTextFormat(Qt::PlainText);
-    _update->setSingleShot(true);
-    _update->setInterval(0);
-    connect(_update, &QTimer::timeout, this, &CountsLabel::show_counts);
-    const auto schedule = [this] { _update->start(); };
-    connect(_counts, &DocumentCounts::changed, this, schedule);
-    connect(editor, &QPlainTextEdit::cursorPositionChanged, this, schedule);
-    connect(editor, &QPlainTextEdit::selectionChanged, this, schedule);
+    connect(_counts, &DocumentCounts::changed, this, &CountsLabel::schedule_update);
+    connect(editor, &QPlainTextEdit::cursorPositionChanged, this, &CountsLabel::schedule_update);
+    connect(editor, &QPlainTextEdit::selectionChanged, this, &CountsLabel::schedule_update);
     show_counts();
+}
+
+// The several notifications of one edit make one update. It is posted, not timed: posted
+// calls run before the window's repaint, which Qt posts at a lower priority, so the label is
+// painted in the same pass as the edited line instead of in a second pass of its own.
+void CountsLabel::schedule_update()
+{
+    if (std::exchange(_update_posted, true))
+        return;
+    QMetaObject::invokeMethod(this, &CountsLabel::show_counts, Qt::QueuedConnection);
 }
 
 void CountsLabel::show_counts()
 {
+    _update_posted = false;
     const QTextCursor cursor = _editor->textCursor();
     const QTextBlock block = cursor.block();
     const int column = character_column(block.text(), cursor.positionInBlock());

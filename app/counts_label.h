@@ -7,7 +7,6 @@
 
 class DocumentCounts;
 class QPlainTextEdit;
-class QTimer;
 
 // The status bar's counts: the insertion cursor's line and column, then the counts of the
 // whole text or, while there is one, of the selection. It follows every edit and cursor move
@@ -21,10 +20,11 @@ public:
     CountsLabel(QPlainTextEdit *editor, QWidget *parent);
 
 private:
+    void schedule_update();
     void show_counts();
 
     QPlainTextEdit *_editor;
     DocumentCounts *_counts;
-    QTimer *_update; // several notifications of one edit make one update
+    bool _update_posted = false;
     qsizetype _longest = 0; // the longest text shown, which the label's width fits
 };

@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,6 +84,8 @@ private:
 enum class Shape { Mixed, SingleLine };
 // Whether the window keeps a recovery entry and watches its file.
 enum class Guarding { Off, On };
+// Whether the status bar's counts are shown; hidden, they are still kept but never painted.
+enum class Counts { Shown, Hidden };
 
 QString document_path(Shape shape, qsizetype size)
 {
@@ -175,9 +178,11 @@ void open_document(benchmark::State &state, Shape shape)
 // A key typed in the middle of the text: press, the change, release with its timer
 // restart, and the painting of the edited line. No refresh runs meanwhile. Guarded, the
 // key also restarts the recovery timer.
-void keystroke(benchmark::State &state, Shape shape, Guarding guarding)
+void keystroke(benchmark::State &state, Shape shape, Guarding guarding, Counts counts = Counts::Shown)
 {
     OpenWindow open(document_path(shape, state.range(0)), guarding);
+    if (counts == Counts::Hidden)
+        open.window->findChild<QLabel *>(u"counts"_s)->hide();
     const int refreshes = open.clock->refreshes();
     Statistics keystroke;
     Statistics events;
@@ -243,6 +248,9 @@ BENCHMARK_CAPTURE(open_document, mixed, Shape::Mixed)
 BENCHMARK_CAPTURE(keystroke, mixed, Shape::Mixed, Guarding::Off)->Name("BM_keystroke")->Apply([](auto *b) {
     window_benchmark(b, 2000);
 });
+BENCHMARK_CAPTURE(keystroke, counts_hidden, Shape::Mixed, Guarding::Off, Counts::Hidden)
+        ->Name("BM_keystroke_counts_hidden")
+        ->Apply([](auto *b) { window_benchmark(b, 2000); });
 BENCHMARK_CAPTURE(keystroke, guarded, Shape::Mixed, Guarding::On)->Name("BM_keystroke_guarded")->Apply([](auto *b) {
     window_benchmark(b, 2000);
 });

@@ -5,8 +5,38 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The label's text each time the watched widget is painted.
+class PaintWatch final : public QObject
+{
+public:
+    QStringList texts_at_paint;
+
+    PaintWatch(QWidget *watched, QLabel *label)
+        : QObject(watched)
+        , _label(label)
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && _label)
+            texts_at_paint.append(_label->text());
+        return false;
+    }
+
+private:
+    QPointer<QLabel> _label;
+};
+
+} // namespace
 
 class TestDocumentStatistics : public WindowTest
 {
@@ -59,6 +89,19 @@ private Q_SLOTS:
 
         retype(window, QString());
         QTRY_COMPARE(counts->text(), u"줄 1, 칸 1 · 글자 0 (공백 제외 0) · 단어 0 · 원고지 0매"_s);
+    }
+
+    // The counts change in the same repaint as the edited line: a key costs the window one
+    // painting, not a second one for the label.
+    void painted_with_the_edited_line()
+    {
+        EditorWindow *window = open_with(u"가나 다\n"_s);
+        QLabel *counts = counts_of(window);
+        QCOMPARE(counts->text(), u"줄 1, 칸 1 · 글자 4 (공백 제외 3) · 단어 2 · 원고지 1매"_s);
+        PaintWatch watch(window->editing_area()->viewport(), counts);
+        QTest::keyClick(window->editing_area(), Qt::Key_X);
+        QTRY_VERIFY(!watch.texts_at_paint.isEmpty());
+        QCOMPARE(watch.texts_at_paint.first(), u"줄 1, 칸 2 · 글자 5 (공백 제외 4) · 단어 2 · 원고지 1매"_s);
     }
 
     // A document opened in place of another is counted anew.
