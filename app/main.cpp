@@ -9,11 +9,13 @@
 #include "app/startup.h"
 #include "documents/file_watcher.h"
 #include "documents/recovery.h"
+#include "editing/editing_area_accessible.h"
 #include "editing/editor_theme.h"
 #include "editing/spelling_service.h"
 #include "rendering/html_view_module.h"
 #include "rendering/markdown.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -52,6 +54,8 @@ int main(int argc, char *argv[])
     // The desktop's menu entry and its icon, which desktops match with the windows by name.
     QGuiApplication::setDesktopFileName(u"org.tolvane.Tolvane"_s);
     QApplication::setWindowIcon(QIcon::fromTheme(u"tolvane"_s));
+    // Screen readers learn of the misspelt words through the editing area's own interface.
+    QAccessible::installFactory(&editing_area_accessible);
 
     QtDialogs dialogs;
     AppContext context;

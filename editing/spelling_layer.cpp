@@ -7,6 +7,7 @@
 #include "editing/spelling_service.h"
 #include "editing/style_layer.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -91,6 +92,20 @@ void SpellingLayer::set_enabled(bool enabled)
         schedule(0);
     else
         _styles->clear_style(SPELLING_STYLE);
+    tell_marks_changed();
+}
+
+QList<StyleSpan> SpellingLayer::marks_within(qsizetype start, qsizetype end) const
+{
+    return _styles->ranges_reaching(SPELLING_STYLE, start, end);
+}
+
+void SpellingLayer::tell_marks_changed() const
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(_editor, QAccessible::TextAttributeChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 bool SpellingLayer::idle() const
@@ -230,7 +245,10 @@ void SpellingLayer::check_block(const QTextBlock &block, const LineState &before
                 marks.append({start, end});
         }
     }
-    _styles->replace_ranges_within(SPELLING_STYLE, position, position + text.size(), marks);
+    if (marks != marks_within(position, position + text.size())) {
+        _styles->replace_ranges_within(SPELLING_STYLE, position, position + text.size(), marks);
+        tell_marks_changed();
+    }
     QTextBlock(block).setUserData(new SpellingRecord(block.revision(), _generation, before));
 }
 
@@ -250,6 +268,7 @@ void SpellingLayer::recheck()
             kept.append(mark);
     }
     _styles->replace_ranges({{SPELLING_STYLE, kept}});
+    tell_marks_changed();
     schedule(0);
 }
 

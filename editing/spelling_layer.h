@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "editing/span_list.h"
 #include "editing/spelling_words.h"
 
 #include <QObject>
@@ -47,6 +48,9 @@ public:
     // Nothing on screen is left to check.
     bool idle() const;
 
+    // The marked words that hold characters of [start, end), in order.
+    QList<StyleSpan> marks_within(qsizetype start, qsizetype end) const;
+
     // The context menu for a click at `position` of the text: the editing area's own, with
     // the spelling entries before them when the position is in a marked word.
     QMenu *context_menu(int position);
@@ -80,6 +84,8 @@ private:
     // checked again once it is on screen.
     void recheck();
     void replace_word(int start, int end, const QString &replacement);
+    // Tells screen readers that the marks changed.
+    void tell_marks_changed() const;
     void add_spelling_entries(QMenu *menu, int start, int end);
 
     EditingArea *_editor;

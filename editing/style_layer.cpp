@@ -142,6 +142,18 @@ QList<StyleSpan> StyleLayer::ranges(const QString &tag) const
     return list;
 }
 
+QList<StyleSpan> StyleLayer::ranges_reaching(const QString &tag, qsizetype start, qsizetype end) const
+{
+    QList<StyleSpan> reaching;
+    const auto rank = _rank_of.constFind(tag);
+    if (rank == _rank_of.cend())
+        return reaching;
+    const SpanList &spans = _styles[*rank].spans;
+    for (qsizetype index = spans.first_ending_after(start); index < spans.size() && spans.at(index).start < end; ++index)
+        reaching.append(spans.at(index));
+    return reaching;
+}
+
 std::optional<StyleSpan> StyleLayer::range_across(const QString &tag, qsizetype position) const
 {
     const auto rank = _rank_of.constFind(tag);

@@ -55,6 +55,8 @@ public:
     void add_range(const QString &tag, qsizetype start, qsizetype end);
     void clear_style(const QString &tag);
     QList<StyleSpan> ranges(const QString &tag) const;
+    // The ranges of a style that hold characters of [start, end), in order.
+    QList<StyleSpan> ranges_reaching(const QString &tag, qsizetype start, qsizetype end) const;
     // The range of a style that holds characters on both sides of `position`, if any.
     std::optional<StyleSpan> range_across(const QString &tag, qsizetype position) const;
     // How many times a block was painted: the measure of the layer's work.

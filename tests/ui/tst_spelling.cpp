@@ -3,10 +3,12 @@
 
 #include "documents/personal_dictionary.h"
 #include "documents/preferences_file.h"
+#include "editing/editing_area_accessible.h"
 #include "editing/spelling_layer.h"
 #include "editing/spelling_service.h"
 #include "window_test.h"
 
+#include <QAccessible>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -49,6 +51,27 @@ QStringList checked_marks(EditorWindow *window)
     return marked_words(window);
 }
 
+// The runs of text that the editing area's accessible interface calls misspelt, in text order,
+// walked from run to run as a screen reader walks them.
+QStringList misspelt_runs(EditorWindow *window)
+{
+    if (!QTest::qWaitFor([window] { return window->spelling_layer()->idle(); }, 5000))
+        return {u"(the check did not end)"_s};
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(window->editing_area())->textInterface();
+    QStringList runs;
+    for (int offset = 0; offset < text->characterCount();) {
+        int start = -1;
+        int end = -1;
+        const QString attributes = text->attributes(offset, &start, &end);
+        if (start > offset || end <= offset)
+            return {u"(%1 to %2 said of %3)"_s.arg(start).arg(end).arg(offset)};
+        if (attributes.contains(u"invalid:spelling;"_s))
+            runs.append(text->text(start, end));
+        offset = end;
+    }
+    return runs;
+}
+
 QStringList entry_texts(QMenu *menu)
 {
     QStringList texts;
@@ -89,6 +112,8 @@ private Q_SLOTS:
     void marks_data();
     void marks();
     void marks_touch_neither_text_nor_history();
+    void marks_told_to_screen_readers_data();
+    void marks_told_to_screen_readers();
     void word_being_typed();
     void word_being_composed();
     void suggestion_applied_and_undone();
@@ -117,6 +142,7 @@ void SpellingTest::initTestCase()
         context.settings, context.settings_changes);
     QTRY_VERIFY(spelling->ready());
     context.spelling = spelling.get();
+    QAccessible::installFactory(&editing_area_accessible);
 }
 
 void SpellingTest::cleanup()
@@ -159,6 +185,55 @@ void SpellingTest::marks()
         spelling->add_word(word, this, [](const QString &description) { QFAIL(qPrintable(description)); });
     EditorWindow *window = open_text(u"marks.md"_s, text);
     QCOMPARE(checked_marks(window), marked);
+}
+
+void SpellingTest::marks_told_to_screen_readers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("misspelt");
+
+    QTest::newRow("Korean and English misspellings") << u"됬다 hello teh\n"_s << QStringList{u"됬다"_s, u"teh"_s};
+    QTest::newRow("a mark at the start and at the end of lines")
+        << u"teh world\nhello brwn\n됬다\n"_s << QStringList{u"teh"_s, u"brwn"_s, u"됬다"_s};
+    QTest::newRow("a word in markup, the same word in code")
+        << u"**teh** is `teh` code\n"_s << QStringList{u"teh"_s};
+    QTest::newRow("two marks side by side") << u"teh,brwn\n"_s << QStringList{u"teh"_s, u"brwn"_s};
+    QTest::newRow("nothing misspelt") << u"hello world\n"_s << QStringList{};
+}
+
+// The accessibility tree tells of the marks: exactly the marked words are runs of their own,
+// misspelt and wavy-underlined in the mark's colour; the rest reads as the document's formats.
+void SpellingTest::marks_told_to_screen_readers()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, misspelt);
+    EditorWindow *window = open_text(u"accessible.md"_s, text);
+    QCOMPARE(checked_marks(window), misspelt);
+    QCOMPARE(misspelt_runs(window), misspelt);
+
+    QAccessibleInterface *area = QAccessible::queryAccessibleInterface(window->editing_area());
+    QCOMPARE(area->role(), QAccessible::EditableText);
+    QCOMPARE(area->text(QAccessible::Value), text);
+    QAccessibleTextInterface *accessible = area->textInterface();
+    QVERIFY(area->editableTextInterface());
+    QCOMPARE(accessible->characterCount(), text.size());
+    int start = -1;
+    int end = -1;
+    const QString plain = accessible->attributes(text.indexOf(u"hello"_s) + 1, &start, &end);
+    if (text.contains(u"hello"_s)) {
+        QVERIFY(plain.contains(u"font-family:"_s));
+        QVERIFY(!plain.contains(u"invalid"_s));
+        QVERIFY(!plain.contains(u"text-underline"_s));
+    }
+    if (misspelt.isEmpty())
+        return;
+    const int word = int(text.indexOf(misspelt.first()));
+    const QString marked = accessible->attributes(word + 1, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(word, word + int(misspelt.first().size())));
+    for (const QString &attribute : {u"invalid:spelling;"_s, u"text-underline-style:wave;"_s,
+                                     u"text-underline-type:single;"_s, u"text-underline-color:rgb(224,32,27);"_s,
+                                     u"font-family:"_s})
+        QVERIFY2(marked.contains(attribute), qPrintable(marked));
 }
 
 void SpellingTest::marks_touch_neither_text_nor_history()
@@ -270,11 +345,13 @@ void SpellingTest::added_word_in_every_window_and_after_a_restart()
     EditorWindow *second = open_text(u"second.md"_s, u"the brwn\n"_s);
     QCOMPARE(checked_marks(first), QStringList{u"brwn"_s});
     QCOMPARE(checked_marks(second), QStringList{u"brwn"_s});
+    QCOMPARE(misspelt_runs(second), QStringList{u"brwn"_s});
 
     std::unique_ptr<QMenu> menu(first->spelling_layer()->context_menu(2));
     entry(menu.get(), u"사전에 추가"_s)->trigger();
     QCOMPARE(checked_marks(first), QStringList{});
     QCOMPARE(checked_marks(second), QStringList{});
+    QCOMPARE(misspelt_runs(second), QStringList{}); // screen readers are told too
     QVERIFY(read_personal_words(personal_dictionary_file(context.settings)).contains(u"brwn"_s));
     QVERIFY(!first->modified());
 
