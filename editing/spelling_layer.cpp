@@ -31,13 +31,20 @@ constexpr int MOST_SUGGESTIONS = 5;
 // An edit of at most this many characters, removed and added, is typing.
 constexpr int MOST_TYPED_CHARACTERS = 3;
 
-// What a block was checked with.
+// A word marked in a block, where it starts in the block's text.
+struct RecordedMark {
+    int start;
+    QString word;
+};
+
+// What a block was checked with, and the marks it was given.
 struct SpellingRecord final : QTextBlockUserData {
-    SpellingRecord(int revision, quint64 generation, LineState before)
-        : revision(revision), generation(generation), before(before) {}
+    SpellingRecord(int revision, quint64 generation, LineState before, QList<RecordedMark> marks)
+        : revision(revision), generation(generation), before(before), marks(std::move(marks)) {}
     int revision;
     quint64 generation;
     LineState before;
+    QList<RecordedMark> marks;
 };
 
 WordScript script_of_word(const QString &word)
@@ -133,7 +140,34 @@ void SpellingLayer::on_contents_change(int position, int removed, int added)
     _known_states = std::min(_known_states, std::max(block_number, 0));
     // A key or a syllable; a pasted text, an undone command or a suggestion is no typing.
     _typed_end = removed + added <= MOST_TYPED_CHARACTERS ? position + added : -1;
+    keep_marks(position, added);
     schedule_after_edit();
+}
+
+// Qt reports each change of the syllable being composed as a change of its whole line, and the
+// style layer drops the ranges of a line changed whole. The words marked when the line was last
+// checked that still stand where they were keep their marks: the marks do not blink while
+// Korean is typed, and screen readers keep hearing of them.
+void SpellingLayer::keep_marks(int position, int added)
+{
+    if (!_enabled)
+        return;
+    for (QTextBlock block = _editor->document()->findBlock(position);
+         block.isValid() && block.position() + block.length() <= position + added; block = block.next()) {
+        const auto *record = static_cast<const SpellingRecord *>(block.userData());
+        if (block.position() < position || !record || record->generation != _generation || record->marks.isEmpty())
+            continue;
+        const QString text = block.text();
+        QList<StyleSpan> kept;
+        for (const RecordedMark &mark : record->marks) {
+            if (QStringView(text).mid(mark.start, mark.word.size()) == mark.word)
+                kept.append({block.position() + mark.start, block.position() + mark.start + mark.word.size()});
+        }
+        if (kept.isEmpty())
+            continue;
+        _styles->replace_ranges_within(SPELLING_STYLE, block.position(), block.position() + text.size(), kept);
+        tell_marks_changed();
+    }
 }
 
 // The word left at the cursor is finished once the cursor is out of it.
@@ -249,7 +283,12 @@ void SpellingLayer::check_block(const QTextBlock &block, const LineState &before
         _styles->replace_ranges_within(SPELLING_STYLE, position, position + text.size(), marks);
         tell_marks_changed();
     }
-    QTextBlock(block).setUserData(new SpellingRecord(block.revision(), _generation, before));
+    QList<RecordedMark> recorded;
+    for (const StyleSpan &mark : marks) {
+        if (mark.start >= position && mark.end <= position + text.size())
+            recorded.append({int(mark.start) - position, text.sliced(mark.start - position, mark.end - mark.start)});
+    }
+    QTextBlock(block).setUserData(new SpellingRecord(block.revision(), _generation, before, std::move(recorded)));
 }
 
 void SpellingLayer::recheck()

@@ -79,6 +79,9 @@ private:
     bool state_before(const QTextBlock &block, LineState *state, qint64 deadline_ns);
     QTextBlock last_visible_block() const;
     void on_contents_change(int position, int removed, int added);
+    // Gives the lines that a change of `added` characters at `position` covers whole their
+    // marks back where the words still stand.
+    void keep_marks(int position, int added);
     void on_cursor_moved();
     // The answers changed: marks that are no longer wrong go now, and every block is
     // checked again once it is on screen.

@@ -116,6 +116,7 @@ private Q_SLOTS:
     void marks_told_to_screen_readers();
     void word_being_typed();
     void word_being_composed();
+    void marks_stay_while_a_syllable_is_composed();
     void suggestion_applied_and_undone();
     void added_word_in_every_window_and_after_a_restart();
     void ignored_in_this_window_only();
@@ -305,6 +306,29 @@ void SpellingTest::word_being_composed()
     QCOMPARE(checked_marks(window), (QStringList{u"teh"_s, u"됬다"_s}));
     QTest::keyClick(editor, Qt::Key_End);
     QCOMPARE(checked_marks(window), (QStringList{u"teh"_s, u"됬다"_s, u"됬다"_s}));
+}
+
+// Each change of the syllable being composed is reported as a change of its whole line: the
+// words marked before it keep their marks, on screen and for screen readers, syllable after
+// syllable.
+void SpellingTest::marks_stay_while_a_syllable_is_composed()
+{
+    EditorWindow *window = open_text(u"composing-line.md"_s, u"teh 됬다 hello \n"_s);
+    EditingArea *editor = window->editing_area();
+    QCOMPARE(checked_marks(window), (QStringList{u"teh"_s, u"됬다"_s}));
+    QTest::keyClick(editor, Qt::Key_End);
+    for (const auto &[composed, committed] : {std::pair{u"아"_s, QString()}, std::pair{u"안"_s, QString()},
+                                              std::pair{u"녀"_s, u"안"_s}, std::pair{u"녕"_s, QString()}}) {
+        QInputMethodEvent composing(composed, {});
+        composing.setCommitString(committed);
+        QCoreApplication::sendEvent(editor, &composing);
+        QCOMPARE(marked_words(window), (QStringList{u"teh"_s, u"됬다"_s}));
+        QCOMPARE(misspelt_runs(window), (QStringList{u"teh"_s, u"됬다"_s}));
+    }
+    editor->commit(u"녕"_s);
+    type_text(editor, u" "_s);
+    QCOMPARE(editor->text(), u"teh 됬다 hello 안녕 \n"_s);
+    QCOMPARE(checked_marks(window), (QStringList{u"teh"_s, u"됬다"_s}));
 }
 
 void SpellingTest::suggestion_applied_and_undone()
