@@ -9,11 +9,16 @@ reports the processor time that the whole tree spent, less its idle rate, per ke
 the share of each kind of thread. Then, key by key, the time from the key press (XTest) to
 the first drawing on the screen to the left of the window's middle, the editing area's half
 (X Damage on the root window). With --no-module the same binary runs from a folder without
-the preview module beside it, which gives the plain-text preview. Needs python3-xlib.
+the preview module beside it, which gives the plain-text preview; with --no-spelling the
+spelling check is off. With --hangul the keys go through the input method and type Korean
+("안녕 한글 " over and over, 2-set keys): ibus-daemon must run on the display with the hangul
+engine (NOTES.md says how), found through this user's ~/.config/ibus/bus.
+Needs python3-xlib.
 
     python3 bench/typing_cost.py --display :94 --binary build-bench/bin/tolvane \
-        [--no-module] [--keys 60] [--runs 3] DOCUMENT...
+        [--no-module] [--no-spelling] [--hangul] [--keys 60] [--runs 3] DOCUMENT...
 """
+import glob
 import argparse
 import json
 import os
@@ -136,10 +141,42 @@ def key_to_screen_ms(display_name, window, keys):
             "keys": len(latencies)}
 
 
+# 2-set keys for "안녕 한글 ".
+HANGUL_KEYS = ["d", "k", "s", "s", "u", "d", "space", "g", "k", "s", "r", "m", "f", "space"]
+
+
+def share_input_method(display, home):
+    """Lets a program started with `home` find the ibus-daemon serving the display, as Qt's
+    ibus plugin looks for it: by the daemon's bus file in the home folder."""
+    number = display.lstrip(":").split(".")[0]
+    files = glob.glob(os.path.expanduser(f"~/.config/ibus/bus/*-unix-{number}"))
+    if not files:
+        raise RuntimeError(f"no ibus-daemon runs on {display}")
+    folder = os.path.join(home, ".config", "ibus", "bus")
+    os.makedirs(folder)
+    for path in files:
+        shutil.copy(path, folder)
+
+
+def type_keys(args):
+    if args.hangul:
+        keys = [HANGUL_KEYS[n % len(HANGUL_KEYS)] for n in range(args.keys)]
+        xdotool(args.display, "key", "--delay", "100", *keys)
+    else:
+        xdotool(args.display, "type", "--delay", "100", "x" * args.keys)
+
+
 def measure(args, document, binary):
     home = tempfile.mkdtemp(prefix="tolvane-typing-home-")
     env = {**os.environ, "DISPLAY": args.display, "HOME": home}
     env.pop("QT_QPA_PLATFORM", None)
+    if args.no_spelling:
+        os.makedirs(os.path.join(home, ".tolvane"))
+        with open(os.path.join(home, ".tolvane", "preferences.json"), "w") as preferences:
+            json.dump({"spell_check": False}, preferences)
+    if args.hangul:
+        share_input_method(args.display, home)
+        env.update({"QT_IM_MODULE": "ibus", "XMODIFIERS": "@im=ibus"})
     program = subprocess.Popen([binary, document], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         window = editor_window(args.display, program.pid)
@@ -153,6 +190,8 @@ def measure(args, document, binary):
         settle = wait_until_idle(program.pid)
         # A click in the middle of the editing area (the left half) puts the cursor there.
         xdotool(args.display, "mousemove", "--window", window, "300", "400", "click", "1")
+        if args.hangul:  # the mode is shared by every window: back to Latin, then to Hangul
+            xdotool(args.display, "key", "Escape", "shift+space")
         time.sleep(0.5)
         wait_until_idle(program.pid)
         runs = []
@@ -164,7 +203,7 @@ def measure(args, document, binary):
 
             before = thread_times(program.pid)
             started = time.monotonic()
-            xdotool(args.display, "type", "--delay", "100", "x" * args.keys)
+            type_keys(args)
             # The last key's release restarted the 200 ms timer: stop before the refresh.
             time.sleep(0.05)
             after = thread_times(program.pid)
@@ -203,6 +242,8 @@ def main():
     parser.add_argument("--display", required=True)
     parser.add_argument("--binary", required=True)
     parser.add_argument("--no-module", action="store_true", help="run without the preview module")
+    parser.add_argument("--no-spelling", action="store_true", help="with the spelling check off")
+    parser.add_argument("--hangul", action="store_true", help="type Korean through the input method")
     parser.add_argument("--keys", type=int, default=60)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("documents", nargs="+")
@@ -217,6 +258,8 @@ def main():
         for document in args.documents:
             result = measure(args, os.path.abspath(document), binary)
             result["module"] = not args.no_module
+            result["spelling"] = not args.no_spelling
+            result["hangul"] = args.hangul
             print(json.dumps(result, ensure_ascii=False), flush=True)
     finally:
         if alone:
