@@ -3,6 +3,8 @@
 
 #include "rendering/page_patch.h"
 
+#include "rendering/view_parts.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -31,21 +33,6 @@ bool has_raw_html(const PreviewPage &page, qsizetype count)
 {
     return std::any_of(page.blocks.cbegin(), page.blocks.cbegin() + count,
                        [](const BodyBlock &block) { return block.raw_html; });
-}
-
-// How many blocks from `first` on fit in `bytes`: at least one, unless none is left.
-qsizetype blocks_within(const PreviewPage &page, qsizetype first, qsizetype bytes)
-{
-    const qsizetype limit = block_start(page, first) - page.body_start + bytes;
-    const auto end = std::upper_bound(page.blocks.cbegin() + first, page.blocks.cend(), limit,
-                                      [](qsizetype limit, const BodyBlock &block) { return limit < block.end; });
-    return std::max<qsizetype>(end - page.blocks.cbegin() - first, std::min<qsizetype>(1, page.blocks.size() - first));
-}
-
-// A piece after the first `shown` blocks holds at most as many bytes as they do.
-qsizetype piece_bytes(const PreviewPage &page, qsizetype shown)
-{
-    return std::max(PAGE_TOP_BYTES, block_start(page, shown) - page.body_start);
 }
 
 } // namespace
@@ -80,7 +67,7 @@ std::optional<BlockPatch> plan_block_patch(const PreviewPage &old_page, const Pr
         return std::nullopt;
     if (has_raw_html(old_page, run.first + run.removed) || has_raw_html(new_page, run.first + run.added))
         return std::nullopt;
-    BlockPatch patch{run, run_html(new_page, run.first, run.added), {}, {}};
+    BlockPatch patch{run, run_html(new_page, run.first, run.added), {}, {}, is_parted(old_page)};
     if (!has_raw_html(old_page, old_page.blocks.size())) {
         patch.elements_before = old_page.blocks.size();
         patch.elements_after = new_page.blocks.size();
@@ -88,59 +75,127 @@ std::optional<BlockPatch> plan_block_patch(const PreviewPage &old_page, const Pr
     return patch;
 }
 
-qsizetype page_top_blocks(const PreviewPage &page)
+namespace {
+
+// Parts split and join where a fresh page would break them (view_parts.cpp): between a
+// paragraph and a paragraph, list, quote or heading.
+const QString PART_TIDYING = uR"js(
+function spaced(e) { return /^(p|h[1-6]|ul|ol|blockquote)$/.test(e.localName); }
+function mayBreak(above, below) {
+    return (above.localName == 'p' && spaced(below)) || (below.localName == 'p' && spaced(above));
+}
+// A part of its own estimated height takes what it holds, once laid out, as that height.
+function newPart(height) {
+    var part = document.createElement('tv-part');
+    part.style.containIntrinsicSize = 'auto ' + Math.ceil(height) + 'px';
+    return part;
+}
+function joinNext(part) {
+    var next = part.nextElementSibling;
+    var height = part.getBoundingClientRect().height + next.getBoundingClientRect().height;
+    part.append(...next.childNodes);
+    next.remove();
+    part.style.containIntrinsicSize = 'auto ' + Math.ceil(height) + 'px';
+}
+// Gives whether it split the part: only where each half keeps a quarter of partBlocks.
+function split(part) {
+    var kids = part.children, middle = kids.length >> 1, least = partBlocks / 4;
+    for (var d = 0; middle - d >= least; ++d) {
+        for (var at of [middle - d, middle + d + 1]) {
+            if (at >= least && kids.length - at >= least && mayBreak(kids[at - 1], kids[at])) {
+                var range = document.createRange();
+                range.setStartBefore(kids[at]);
+                range.setEnd(part, part.childNodes.length);
+                var next = newPart(bottom(part.lastElementChild) - top(kids[at]));
+                next.append(range.extractContents());
+                part.after(next);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+function tidyParts() {
+    for (var part of Array.from(body.children)) {
+        if (part.childElementCount == 0)
+            part.remove();
+    }
+    for (var part = body.firstElementChild; part;) {
+        var next = part.nextElementSibling;
+        if (next && (part.childElementCount < partBlocks / 8 || next.childElementCount < partBlocks / 8
+                     || !mayBreak(part.lastElementChild, next.firstElementChild))) {
+            joinNext(part);
+            continue;
+        }
+        if (!(part.childElementCount > 2 * partBlocks && split(part)))
+            part = part.nextElementSibling;
+    }
+}
+)js"_s;
+
+QString part_blocks()
 {
-    const qsizetype count = page.blocks.size();
-    if (count == 0 || page.blocks.last().end <= PAGE_IN_PIECES_BYTES || has_raw_html(page, count))
-        return 0;
-    return blocks_within(page, 0, PAGE_TOP_BYTES);
+    return QString::number(PART_BLOCKS);
 }
 
-PreviewPage first_blocks(const PreviewPage &page, qsizetype count)
-{
-    constexpr QByteArrayView tail = "</body></html>";
-    const QByteArrayView top = QByteArrayView(page.html).first(block_start(page, count));
-    QByteArray html;
-    html.reserve(top.size() + tail.size());
-    html.append(top).append(tail);
-    return {html, page.body_start, page.blocks.first(count)};
-}
+} // namespace
 
-BlockPatch next_piece(const PreviewPage &page, qsizetype shown)
-{
-    const qsizetype count = blocks_within(page, shown, piece_bytes(page, shown));
-    return {{shown, 0, count}, run_html(page, shown, count), shown, shown + count};
-}
-
-// The elements of the run are those from `first` on; the line break after each block goes
-// with it, so the range ends before the first element after the run, or at the end of body.
+// The new blocks go in before the first of the run, or at the end of the last part, and the
+// run goes after them: a run may reach over several parts.
 QString block_patch_script(const BlockPatch &patch)
 {
-    static const QString function = uR"js((function (first, removed, html) {
-  const body = document.body;
-  const elements = body.children;
-  const before = elements.length;
-  if (first + removed > before)
+    static const QString function = uR"js((function (parted, partBlocks, first, removed, html) {
+%1
+%2
+const before = blockTotal();
+if (first + removed > before)
     return [before, -1];
-  const x = window.scrollX, y = window.scrollY;
-  const range = document.createRange();
-  range.selectNodeContents(body);
-  const next = elements[first + removed] || null;
-  if (first < before)
-    range.setStartBefore(elements[first]);
-  else
-    range.collapse(false);
-  if (next)
-    range.setEndBefore(next);
-  range.deleteContents();
-  const template = document.createElement('template');
-  template.innerHTML = html;
-  body.insertBefore(template.content, next);
-  window.scrollTo(x, y);
-  return [before, elements.length];
-}))js"_s;
-    return function + u'(' + QString::number(patch.run.first) + u", "_s + QString::number(patch.run.removed)
-           + u", "_s + QString::fromUtf8(javascript_string(patch.html)) + u");"_s;
+const x = window.scrollX, y = window.scrollY;
+const start = blockElement(first);
+const next = blockElement(first + removed);
+const template = document.createElement('template');
+template.innerHTML = html;
+if (start)
+    start.parentNode.insertBefore(template.content, start);
+else if (parts.length > 0)
+    parts[parts.length - 1].append(template.content);
+else
+    body.append(newPart(0)), body.lastElementChild.append(template.content);
+if (removed > 0) {
+    const range = document.createRange();
+    range.setStartBefore(start);
+    const last = parts[parts.length - 1];
+    if (next)
+        range.setEndBefore(next);
+    else
+        range.setEnd(last, last.childNodes.length);
+    range.deleteContents();
+}
+if (parted)
+    tidyParts();
+window.scrollTo(x, y);
+indexParts();
+return [before, blockTotal()];
+}))js"_s.arg(view_blocks_script(), PART_TIDYING);
+    return function + u'(' + (patch.parted ? u"true"_s : u"false"_s) + u", "_s + part_blocks() + u", "_s
+           + QString::number(patch.run.first) + u", "_s + QString::number(patch.run.removed) + u", "_s
+           + QString::fromUtf8(javascript_string(patch.html)) + u");"_s;
+}
+
+QString parts_append_script(QByteArrayView html)
+{
+    static const QString function = uR"js((function (parted, html) {
+%1
+const before = blockTotal();
+const x = window.scrollX, y = window.scrollY;
+const template = document.createElement('template');
+template.innerHTML = html;
+body.append(template.content);
+window.scrollTo(x, y);
+indexParts();
+return [before, blockTotal()];
+}))js"_s.arg(view_blocks_script());
+    return function + u"(true, "_s + QString::fromUtf8(javascript_string(html)) + u");"_s;
 }
 
 QByteArray javascript_string(QByteArrayView utf8)

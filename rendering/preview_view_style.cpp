@@ -7,9 +7,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A stacking context per block looks the same for a page without blending or stacked
-// positions, and lets a patched block repaint alone.
-const QString BLOCK_LAYERS = u"body > * { isolation: isolate; }\n"_s;
+// A stacking context per part (or per block of a page not held in parts) looks the same for a
+// page without blending or stacked positions, and lets a patched part repaint alone. A part far
+// from the viewport is left out of layout at its estimated height, or the height it had when
+// last laid out; one where the view placed itself stays laid out. Parts stand 1em closer than
+// separate boxes would, as the margins of the blocks at their edges join in one flow
+// (view_parts.h).
+const QString BLOCK_LAYERS = uR"css(body > * { isolation: isolate; }
+tv-part { display: block; content-visibility: auto; }
+tv-part.tv-shown { content-visibility: visible; }
+tv-part + tv-part { margin-top: -1em; }
+)css"_s;
 
 // The editing area wraps at spaces; without keep-all the engine breaks between any two
 // Hangul syllables (국민으로부|터).

@@ -21,7 +21,7 @@ struct PreviewDarkColours {
 const PreviewDarkColours &preview_dark_colours();
 
 // The style sheet that the HTML view lays over the page, whose own style stays as it is
-// exported and printed: each top-level block painted as a layer of its own, Korean text
-// broken between words only (a run longer than the line still breaks anywhere), and in the
-// dark theme the dark colours.
+// exported and printed: the view's parts (view_parts.h) laid out and painted on their own,
+// Korean text broken between words only (a run longer than the line still breaks anywhere),
+// and in the dark theme the dark colours.
 QString preview_view_css(bool dark);

@@ -4,7 +4,7 @@
 #include "preview_scheme.h"
 
 #include "rendering/document_images.h"
-#include "rendering/page_patch.h"
+#include "rendering/view_parts.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -115,6 +115,11 @@ void PreviewScheme::serve_top_next(const QString &view_id)
     _views[view_id].top_next = true;
 }
 
+void PreviewScheme::set_layout_width(const QString &view_id, double width)
+{
+    _views[view_id].width = width;
+}
+
 void PreviewScheme::set_document_folder(const QString &view_id, const QString &folder)
 {
     View &view = _views[view_id];
@@ -153,10 +158,12 @@ void PreviewScheme::requestStarted(QWebEngineUrlRequestJob *job)
         return;
     }
     view->served = view->page;
-    const qsizetype top = std::exchange(view->top_next, false) ? page_top_blocks(view->page) : 0;
-    view->served_blocks = top > 0 ? top : view->page.blocks.size();
+    const qsizetype blocks = view->page.blocks.size();
+    view->served_blocks = std::exchange(view->top_next, false) && loads_in_pieces(view->page)
+                              ? part_size(view->page, 0)
+                              : blocks;
     auto *body = new QBuffer(job);
-    body->setData(top > 0 ? first_blocks(view->page, top).html : view->served.html);
+    body->setData(view_page_html(view->page, view->served_blocks, view->width));
     body->open(QIODevice::ReadOnly);
     job->reply("text/html;charset=utf-8", body);
 }

@@ -45,11 +45,14 @@ public:
     // The page that the last request for the view's URL was answered with: the one a load of
     // it that has finished shows.
     PreviewPage served(const QString &view_id) const;
-    // How many blocks of that page the answer held: all of them, or those of its top.
+    // How many blocks of that page the answer held: all of them, or those of its first part.
     qsizetype served_blocks(const QString &view_id) const;
-    // The next request for the view's page is answered with the page's top alone where the
-    // page loads in pieces (page_top_blocks); the view then adds the rest.
+    // The next request for the view's page is answered with its first part alone where the
+    // view holds it in parts (view_parts.h); the view then adds the rest.
     void serve_top_next(const QString &view_id);
+    // The width of the view's page in CSS pixels, from which the heights of parts not yet laid
+    // out are estimated.
+    void set_layout_width(const QString &view_id, double width);
     // The folder of the view's document, whose images (and those of the user's other folders
     // when it is in the home folder: image_bounds) the pages show; empty for none. Each image
     // is read when the page asks for it, so a changed file shows with the next page.
@@ -75,6 +78,7 @@ private:
         PreviewPage served;
         qsizetype served_blocks = 0;
         bool top_next = false;
+        double width = 0;
         QString folder;
         QString image_bounds;
         QHash<QString, QDateTime> images; // served, with the time each was last modified

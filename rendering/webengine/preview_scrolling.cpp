@@ -3,6 +3,8 @@
 
 #include "preview_scrolling.h"
 
+#include "rendering/view_parts.h"
+
 #include <QPointF>
 #include <QPointer>
 #include <QVariant>
@@ -16,34 +18,35 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Each block gives one element of body, except raw HTML, which may give none or several: the
-// blocks before the first raw one and after the last are matched exactly, those between
+// Each block gives one element, except raw HTML, which may give none or several: the blocks
+// before the first raw one and after the last are matched exactly, those between
 // approximately. Arguments after the script's own: the number of blocks, the first and last
-// raw one (the number of blocks and -1 when there is none).
+// raw one (the number of blocks and -1 when there is none, and then the page is held in parts).
 const QString PAGE_BLOCKS = uR"js(
-var kids = document.body ? document.body.children : [];
-var shift = kids.length - count;
+var parted = firstRaw >= count;
+%1
+var shift = blockTotal() - count;
 function element(block) {
     var i = block < firstRaw ? block : block > lastRaw ? block + shift : Math.min(block, lastRaw + Math.max(shift, 0));
-    return kids[Math.max(0, Math.min(i, kids.length - 1))];
+    return blockElement(Math.max(0, Math.min(i, blockTotal() - 1)));
 }
 function blockOf(i) {
     return i < firstRaw ? i : i > lastRaw + shift ? i - shift : Math.max(firstRaw, Math.min(i, lastRaw));
 }
-function top(e) { return e.getBoundingClientRect().top + window.scrollY; }
-function bottom(e) { return e.getBoundingClientRect().bottom + window.scrollY; }
 var pageEnd = (document.scrollingElement || document.documentElement).scrollHeight;
-)js"_s;
+)js"_s.arg(view_blocks_script());
 
 // Scrolls the view to a place and gives the offset it reached; with `lines`, it leaves a view
 // that stands within one of those lines of the place where it is.
 const QString PLACE = uR"js((function (block, after, fraction, lines, count, firstRaw, lastRaw) {
 %1
 var begin = 0, end = 0;
-if (kids.length > 0 && block < 0) {
-    end = top(kids[0]);
-} else if (kids.length > 0) {
+if (blockTotal() > 0 && block < 0) {
+    layOutAround(blockElement(0));
+    end = top(blockElement(0));
+} else if (blockTotal() > 0) {
     var e = element(block);
+    layOutAround(e);
     begin = after ? bottom(e) : top(e);
     end = !after ? bottom(e) : block + 1 < count ? top(element(block + 1)) : pageEnd;
 }
@@ -61,17 +64,13 @@ var y = window.scrollY;
 function part(begin, end) { return end > begin ? Math.min(Math.max((y - begin) / (end - begin), 0), 1) : 0; }
 if (y > 0 && y >= pageEnd - window.innerHeight - 0.5)
     return [count - 1, true, 1, y]; // at the end of the page: the end of the text
-if (kids.length == 0 || top(kids[0]) > y)
-    return [-1, true, kids.length == 0 ? 0 : part(0, top(kids[0])), y];
-var low = 0, high = kids.length - 1;
-while (low < high) {
-    var middle = (low + high + 1) >> 1;
-    if (top(kids[middle]) <= y) low = middle; else high = middle - 1;
-}
-var e = kids[low];
+var low = lastBlockAbove(y);
+if (low < 0)
+    return [-1, true, blockTotal() == 0 ? 0 : part(0, top(blockElement(0))), y];
+var e = blockElement(low);
 if (y < bottom(e))
     return [blockOf(low), false, part(top(e), bottom(e)), y];
-return [blockOf(low), true, part(bottom(e), low + 1 < kids.length ? top(kids[low + 1]) : pageEnd), y];
+return [blockOf(low), true, part(bottom(e), low + 1 < blockTotal() ? top(blockElement(low + 1)) : pageEnd), y];
 }))js"_s.arg(PAGE_BLOCKS);
 
 QString blocks_arguments(const QList<BodyBlock> &blocks)

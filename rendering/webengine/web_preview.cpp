@@ -9,6 +9,7 @@
 #include "preview_scrolling.h"
 #include "rendering/page_patch.h"
 #include "rendering/preview_view_style.h"
+#include "rendering/view_parts.h"
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -174,7 +175,10 @@ void WebPreview::bring_up_to_date()
 {
     // The pieces of a page come first; a newer page is patched in once the view holds it whole.
     if (_pieces) {
-        run_patch(next_piece(_pieces->page, _pieces->shown), &WebPreview::on_piece_added);
+        qsizetype count = 0;
+        const QByteArray html = next_parts_html(_pieces->page, _pieces->shown, layout_width(), &count);
+        const BlockPatch piece{{_pieces->shown, 0, count}, {}, _pieces->shown, _pieces->shown + count, true};
+        run_script(parts_append_script(html), piece, &WebPreview::on_piece_added);
         return;
     }
     if (!_waiting)
@@ -194,10 +198,11 @@ void WebPreview::bring_up_to_date()
 void WebPreview::apply(const BlockPatch &patch, PreviewPage page)
 {
     _patching = std::move(page);
-    run_patch(patch, &WebPreview::on_patched);
+    run_script(block_patch_script(patch), patch, &WebPreview::on_patched);
 }
 
-void WebPreview::run_patch(const BlockPatch &patch, void (WebPreview::*done)(const QVariant &, const BlockPatch &))
+void WebPreview::run_script(const QString &script, const BlockPatch &patch,
+                            void (WebPreview::*done)(const QVariant &, const BlockPatch &))
 {
     _work = Work::Patching;
     _scrolling->page_changing();
@@ -209,7 +214,7 @@ void WebPreview::run_patch(const BlockPatch &patch, void (WebPreview::*done)(con
         if (_work_number == number)
             (this->*done)(result, patch);
     };
-    page()->runJavaScript(block_patch_script(patch), QWebEngineScript::ApplicationWorld,
+    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                           [view = QPointer(this), answer](const QVariant &result) {
                               QMetaObject::invokeMethod(view, std::bind(answer, result), Qt::QueuedConnection);
                           });
@@ -245,8 +250,8 @@ void WebPreview::on_piece_added(const QVariant &result, const BlockPatch &piece)
 // back at the reader's scroll position as soon as the new layout reaches it; a long page never
 // shows its top in between. The reload bypasses the cache, so that the images beside the
 // document are read afresh. The page served is the newest; pages given while it loads are
-// patched in once it has loaded. The first load of a large page serves its top alone and adds
-// the rest in pieces; a reload loads it whole, which keeps the reader's place.
+// patched in once it has loaded. The first load of a page held in parts serves its first part
+// alone and adds the rest in pieces; a reload loads it whole, which keeps the reader's place.
 void WebPreview::reload()
 {
     _work = Work::Loading;
@@ -257,6 +262,7 @@ void WebPreview::reload()
     _waiting.reset();
     _patching = {};
     _scheme->forget_images(_id);
+    _scheme->set_layout_width(_id, layout_width());
     const QUrl url = _scheme->page_url(_id);
     if (shows_page_url()) {
         page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
@@ -310,6 +316,11 @@ QList<BodyBlock> WebPreview::blocks_shown() const
 void WebPreview::set_document_folder(const QString &folder)
 {
     _scheme->set_document_folder(_id, folder);
+}
+
+double WebPreview::layout_width() const
+{
+    return width() / zoomFactor();
 }
 
 // A document saved into another folder has pages of another URL, which only a load brings.

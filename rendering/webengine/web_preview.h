@@ -48,7 +48,8 @@ private:
 
     void bring_up_to_date();
     void apply(const BlockPatch &patch, PreviewPage page);
-    void run_patch(const BlockPatch &patch, void (WebPreview::*done)(const QVariant &, const BlockPatch &));
+    void run_script(const QString &script, const BlockPatch &patch,
+                    void (WebPreview::*done)(const QVariant &, const BlockPatch &));
     void reload();
     void on_load_started();
     void on_load_finished(bool loaded);
@@ -60,6 +61,7 @@ private:
     void on_link_clicked(const QUrl &url);
     void on_url_changed(const QUrl &url);
     bool shows_page_url() const;
+    double layout_width() const; // in the page's CSS pixels
     QList<BodyBlock> blocks_shown() const; // those that the page's document holds
 
     PreviewScheme *_scheme;

@@ -23,20 +23,6 @@ PreviewPage page_of(const QStringList &blocks)
     return page;
 }
 
-// A page of paragraphs of the given numbers of letters; the block `raw` is marked as raw HTML.
-PreviewPage page_of_sizes(const QList<qsizetype> &sizes, qsizetype raw = -1)
-{
-    QStringList blocks;
-    for (qsizetype i = 0; i < sizes.size(); ++i)
-        blocks.append((i == raw ? u"raw:"_s : u"p:"_s) + QString(sizes[i], u'x'));
-    return page_of(blocks);
-}
-
-qsizetype block_size(const PreviewPage &page, qsizetype index)
-{
-    return page.blocks[index].end - (index == 0 ? 0 : page.blocks[index - 1].end);
-}
-
 } // namespace
 
 class TestPagePatch final : public QObject
@@ -113,60 +99,6 @@ private Q_SLOTS:
         } else {
             QVERIFY(patch->matches(before + 1, after + 1)); // raw HTML may give any number
         }
-    }
-
-    void large_pages_load_in_pieces_data()
-    {
-        QTest::addColumn<QList<qsizetype>>("sizes"); // of the paragraphs, in letters
-        QTest::addColumn<qsizetype>("raw");         // the block of raw HTML, or -1
-        QTest::addColumn<bool>("in_pieces");
-        const QList<qsizetype> large(5000, 1000);
-        QList<qsizetype> large_block = large;
-        large_block[2500] = 3'000'000; // more than the 2,500 blocks before it
-        QTest::newRow("a small page loads whole") << QList<qsizetype>(PAGE_IN_PIECES_BYTES / 1010, 1000)
-                                                  << qsizetype(-1) << false;
-        QTest::newRow("a large page") << large << qsizetype(-1) << true;
-        QTest::newRow("a block larger than a piece") << large_block << qsizetype(-1) << true;
-        QTest::newRow("a first block larger than the top")
-            << QList<qsizetype>{PAGE_TOP_BYTES * 2} + large << qsizetype(-1) << true;
-        QTest::newRow("raw HTML anywhere loads whole") << large << qsizetype(4999) << false;
-    }
-
-    // The top and the pieces after it give the whole body, in order, each as large as fits in
-    // what the view holds before it.
-    void large_pages_load_in_pieces()
-    {
-        QFETCH(QList<qsizetype>, sizes);
-        QFETCH(qsizetype, raw);
-        QFETCH(bool, in_pieces);
-        const PreviewPage page = page_of_sizes(sizes, raw);
-        const qsizetype top = page_top_blocks(page);
-        QCOMPARE(top > 0, in_pieces);
-        if (top == 0)
-            return;
-        const PreviewPage first = first_blocks(page, top);
-        QCOMPARE(first.blocks, page.blocks.first(top));
-        QVERIFY(first.html.startsWith(page.html.first(page.body_start)));
-        QVERIFY(first.html.endsWith("</body></html>"));
-        QVERIFY(first.blocks.last().end <= PAGE_TOP_BYTES || top == 1);
-        QVERIFY(first.blocks.last().end + block_size(page, top) > PAGE_TOP_BYTES);
-        QByteArray body = first.html.sliced(first.body_start, first.blocks.last().end);
-        qsizetype shown = top;
-        while (shown < page.blocks.size()) {
-            const BlockPatch piece = next_piece(page, shown);
-            QCOMPARE(piece.run.first, shown);
-            QCOMPARE(piece.run.removed, 0);
-            QVERIFY(piece.run.added > 0);
-            const qsizetype limit = std::max(PAGE_TOP_BYTES, qsizetype(body.size()));
-            QVERIFY(piece.html.size() <= limit || piece.run.added == 1);
-            if (shown + piece.run.added < page.blocks.size())
-                QVERIFY(piece.html.size() + block_size(page, shown + piece.run.added) > limit);
-            QVERIFY(piece.matches(shown, shown + piece.run.added));
-            QVERIFY(!piece.matches(shown + 1, shown + 1 + piece.run.added));
-            body += piece.html.toByteArray();
-            shown += piece.run.added;
-        }
-        QCOMPARE(body, page.html.sliced(page.body_start, page.blocks.last().end));
     }
 
     void javascript_strings_data()

@@ -202,7 +202,7 @@ private Q_SLOTS:
         QWebEngineView *view = show_document(text);
         QVERIFY(view);
         QVERIFY(build_preview_page(render_markdown(text).toUtf8()).size() > 2'200'000);
-        QVERIFY(page_text(view).trimmed().endsWith(u"마지막 문단"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(page_text(view).trimmed().endsWith(u"마지막 문단"_s), 20000);
     }
 
     void scripts_do_not_run_data()

@@ -18,9 +18,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString INNER_HTML = u"document.body.innerHTML"_s;
+const QString INNER_HTML = BLOCKS_HTML;
 const QString SCROLLED = u"window.scrollY"_s;
-const QString ELEMENTS = u"document.body.childElementCount"_s;
+const QString ELEMENTS = BLOCK_ELEMENTS + u".length"_s;
 constexpr int SCROLL_OFFSET = 700;
 
 // Headings, lists, a table and enough paragraphs to scroll; no raw HTML.
@@ -208,12 +208,15 @@ private Q_SLOTS:
         const QImage expected = view_of(fresh)->grab().toImage();
         QVERIFY(!expected.isNull());
         QTRY_COMPARE_WITH_TIMEOUT(view_of(patched)->grab().toImage(), expected, 10000);
-        // The view paints each block as a layer of its own; without that, the page looks the same.
-        // The page is dimmed with the change, and shown again after the dimmed page has painted:
-        // the screen then comes back to what it was once the page paints without the layers.
-        run_in_page(view_of(fresh), u"document.adoptedStyleSheets = []; document.body.style.opacity = '0.5';"_s);
+        // The view paints each part as a layer of its own; as the page itself, with its blocks in
+        // body and without the view's style, it looks the same. The page is dimmed with the
+        // change, and shown again after the dimmed page has painted: the screen then comes back
+        // to what it was once the page paints without the parts.
+        run_in_page(view_of(fresh), u"for (const part of document.querySelectorAll('tv-part')) part.replaceWith(...part.childNodes);"
+                                    u" document.adoptedStyleSheets = []; document.body.style.opacity = '0.5';"_s);
         QTRY_VERIFY_WITH_TIMEOUT(view_of(fresh)->grab().toImage() != expected, 10000);
         QCOMPARE(evaluate(view_of(fresh), u"document.adoptedStyleSheets.length"_s).toInt(), 0);
+        QCOMPARE(evaluate(view_of(fresh), u"document.querySelectorAll('tv-part').length"_s).toInt(), 0);
         run_in_page(view_of(fresh), u"document.body.style.opacity = '';"_s);
         QTRY_COMPARE_WITH_TIMEOUT(view_of(fresh)->grab().toImage(), expected, 10000);
     }

@@ -20,14 +20,14 @@ namespace {
 // The body element at the top of the view and how far the view has gone into it: the page's
 // own account, independent of how the window scrolled it.
 const QString TOP_ELEMENT = uR"js((function () {
-    const kids = document.body.children;
+    const kids = %1;
     for (let i = kids.length - 1; i >= 0; --i) {
         const box = kids[i].getBoundingClientRect();
         if (box.top <= 0.5)
             return [i, -box.top / box.height];
     }
     return [-1, 0];
-})())js"_s;
+})())js"_s.arg(BLOCK_ELEMENTS);
 
 // A run of short paragraphs, a table of 60 rows, a code block of 80 lines, a tall image, and
 // enough paragraphs after them for every line of those to reach the editing area's top.
@@ -189,9 +189,9 @@ private Q_SLOTS:
         const QString text = tall_document();
         const BlockOfLine block = block_of_line(text, line_of(text, piece));
         QWebEngineView *view = view_of(window);
-        const QString scroll = u"(function () { const box = document.body.children[%1].getBoundingClientRect();"
+        const QString scroll = u"(function () { const box = %3[%1].getBoundingClientRect();"
                                u" window.scrollTo(0, Math.round(box.top + window.scrollY + %2 * box.height));"
-                               u" return window.scrollY; })()"_s.arg(block.block).arg(fraction);
+                               u" return window.scrollY; })()"_s.arg(block.block).arg(fraction).arg(BLOCK_ELEMENTS);
         const int scrolled_to = evaluate(view, scroll).toInt();
         QVERIFY(scrolled_to > 0);
 

@@ -11,17 +11,12 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
-inline QString page_text(QWebEngineView *view)
-{
-    QString text;
-    bool done = false;
-    view->page()->toPlainText([&](const QString &result) {
-        text = result;
-        done = true;
-    });
-    (void)QTest::qWaitFor([&] { return done; }, 10000);
-    return text;
-}
+// The elements of the page's top-level blocks, in order, whether the view holds them in parts
+// or as children of body.
+inline const QString BLOCK_ELEMENTS = QStringLiteral(
+    "Array.from(document.body.children).flatMap(e => e.localName == 'tv-part' ? Array.from(e.children) : [e])");
+// The HTML of those blocks, one after another.
+inline const QString BLOCKS_HTML = BLOCK_ELEMENTS + QStringLiteral(".map(e => e.outerHTML).join('\\n')");
 
 inline void run_in_page(QWebEngineView *view, const QString &script)
 {
@@ -40,6 +35,13 @@ inline QVariant evaluate(QWebEngineView *view, const QString &script)
     });
     (void)QTest::qWaitFor([&] { return done; }, 10000);
     return value;
+}
+
+// The text of the page, whether laid out or not: the view leaves parts far from the viewport
+// out of layout, and so out of the text that the engine gives as the page's plain text.
+inline QString page_text(QWebEngineView *view)
+{
+    return evaluate(view, QStringLiteral("document.body ? document.body.textContent : ''")).toString();
 }
 
 // Counts the connections made to it and drops each at once, so that a page asking for

@@ -1,0 +1,144 @@
+// SPDX-FileCopyrightText: 2026 The Tolvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "rendering/view_parts.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <cstring>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(PreviewPage)
+
+namespace {
+
+// A page of `count` blocks, each the HTML that `kind` gives for its index.
+PreviewPage page_of(qsizetype count, const std::function<QByteArray(qsizetype)> &kind)
+{
+    PreviewPage page{"<html><head></head><body>", 0, {}};
+    page.body_start = page.html.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArray block = kind(i);
+        page.html += block;
+        page.blocks.append({page.html.size() - page.body_start, block.startsWith("<div")});
+    }
+    page.html += "</body></html>";
+    return page;
+}
+
+QByteArray paragraph(qsizetype i)
+{
+    return "<p>문단 " + QByteArray::number(i) + " " + QByteArray(i % 7 * 40, 'x') + "</p>\n";
+}
+
+// The bodies of the parts in a view's HTML.
+QList<QByteArray> parts_of(const QByteArray &html)
+{
+    static const QRegularExpression part(u"<tv-part style=\"contain-intrinsic-size: auto \\d+px\">(.*?)</tv-part>"_s,
+                                         QRegularExpression::DotMatchesEverythingOption);
+    QList<QByteArray> parts;
+    const QString text = QString::fromUtf8(html);
+    for (auto match = part.globalMatch(text); match.hasNext();)
+        parts.append(match.next().captured(1).toUtf8());
+    return parts;
+}
+
+qsizetype blocks_in(const QByteArray &part)
+{
+    return part.count("</p>\n") + part.count("</h2>\n") + part.count("</table>\n") + part.count("</pre>\n");
+}
+
+} // namespace
+
+class TestViewParts final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pages_are_held_in_parts_data()
+    {
+        QTest::addColumn<PreviewPage>("page");
+        QTest::addColumn<QList<qsizetype>>("sizes"); // of the parts, in blocks
+        QTest::newRow("a short page is one part") << page_of(100, paragraph) << QList<qsizetype>{100};
+        QTest::newRow("paragraphs") << page_of(3 * PART_BLOCKS + 100, paragraph)
+                                    << QList<qsizetype>{PART_BLOCKS, PART_BLOCKS, PART_BLOCKS, 100};
+        QTest::newRow("a small last part goes with the one before")
+            << page_of(PART_BLOCKS + 10, paragraph) << QList<qsizetype>{PART_BLOCKS + 10};
+        // Between a table or code and a paragraph the margins differ: no break there.
+        QTest::newRow("no break beside tables and code")
+            << page_of(2 * PART_BLOCKS,
+                       [](qsizetype i) -> QByteArray {
+                           if (i >= PART_BLOCKS - 1 && i < PART_BLOCKS + 4)
+                               return i % 2 ? "<table>\n<tr><td>칸</td></tr>\n</table>\n" : "<pre><code>코드\n</code></pre>\n";
+                           return paragraph(i);
+                       })
+            << QList<qsizetype>{PART_BLOCKS + 5, PART_BLOCKS - 5};
+        QTest::newRow("a heading after a paragraph")
+            << page_of(2 * PART_BLOCKS, [](qsizetype i) -> QByteArray { return i == PART_BLOCKS ? "<h2>절</h2>\n" : paragraph(i); })
+            << QList<qsizetype>{PART_BLOCKS, PART_BLOCKS};
+        QTest::newRow("raw HTML: no parts")
+            << page_of(2 * PART_BLOCKS, [](qsizetype i) -> QByteArray { return i == 3 ? "<div>상자</div>\n" : paragraph(i); })
+            << QList<qsizetype>{};
+    }
+
+    // The view's page holds the body's blocks unchanged, in parts that break only where the
+    // margins allow, and its first part alone followed by the pieces gives the same parts.
+    void pages_are_held_in_parts()
+    {
+        QFETCH(PreviewPage, page);
+        QFETCH(QList<qsizetype>, sizes);
+        const QByteArray body = page.html.sliced(page.body_start, page.blocks.last().end);
+        const QByteArray whole = view_page_html(page, page.blocks.size(), 600);
+        if (sizes.isEmpty()) {
+            QVERIFY(!is_parted(page));
+            QCOMPARE(whole, page.html);
+            return;
+        }
+        QVERIFY(is_parted(page));
+        QVERIFY(whole.startsWith(page.html.first(page.body_start)));
+        QVERIFY(whole.endsWith("</body></html>"));
+        const QList<QByteArray> parts = parts_of(whole);
+        QList<qsizetype> found;
+        for (const QByteArray &part : parts)
+            found.append(blocks_in(part));
+        QCOMPARE(found, sizes);
+        QCOMPARE(parts.join(), body);
+
+        const qsizetype top = part_size(page, 0);
+        QCOMPARE(top, sizes.first());
+        QByteArray pieced = view_page_html(page, top, 600);
+        QCOMPARE(parts_of(pieced).size(), 1);
+        pieced.chop(qsizetype(strlen("</body></html>")));
+        for (qsizetype shown = top; shown < page.blocks.size();) {
+            qsizetype count = 0;
+            const QByteArray piece = next_parts_html(page, shown, 600, &count);
+            QVERIFY(count > 0);
+            QVERIFY(piece.size() <= PIECE_BYTES + 100 || parts_of(piece).size() == 1);
+            pieced += piece;
+            shown += count;
+        }
+        QCOMPARE(pieced + "</body></html>", whole);
+    }
+
+    // A part's height is estimated from its bytes and the view's width: more text, or a
+    // narrower view, makes it taller.
+    void part_heights_follow_bytes_and_width()
+    {
+        const auto height = [](const QByteArray &html) {
+            static const QRegularExpression estimate(u"auto (\\d+)px"_s);
+            return estimate.match(QString::fromUtf8(html)).captured(1).toInt();
+        };
+        const PreviewPage short_page = page_of(PART_BLOCKS, [](qsizetype) { return QByteArray("<p>짧은</p>\n"); });
+        const PreviewPage long_page = page_of(PART_BLOCKS, [](qsizetype) -> QByteArray { return "<p>" + QByteArray(900, 'x') + "</p>\n"; });
+        QVERIFY(height(view_page_html(long_page, PART_BLOCKS, 600)) > height(view_page_html(short_page, PART_BLOCKS, 600)));
+        QVERIFY(height(view_page_html(long_page, PART_BLOCKS, 400)) > height(view_page_html(long_page, PART_BLOCKS, 800)));
+        QVERIFY(height(view_page_html(short_page, PART_BLOCKS, 0)) > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestViewParts)
+
+#include "tst_view_parts.moc"
