@@ -3,7 +3,8 @@
 
 // The program as a user starts it, with the HTML view: opens the document given on the
 // command line and reports as one JSON object how long opening, the first refresh and the
-// view's loading took, the same after one-character edits, and the peak memory of the
+// view's loading took (its load of the page's top, and until it has nothing outstanding), the
+// same after one-character edits, the renderer's processor time, and the peak memory of the
 // program with all its processes (the Qt WebEngine helper processes among them). One
 // document per run, so that each peak is that document's own.
 #include "app/app_context.h"
@@ -22,9 +23,11 @@
 #include <QJsonObject>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <cstdio>
+#include <unistd.h>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -49,16 +52,45 @@ qint64 wait_for_load(QWebEngineView *view)
     return clock.nsecsElapsed();
 }
 
+// Waits until the window has nothing outstanding (the view done with its loads, pieces,
+// patches and placements); gives the wait in ns.
+qint64 wait_for_idle(const EditorWindow *window)
+{
+    QElapsedTimer clock;
+    clock.start();
+    (void)QTest::qWaitFor([window] { return window->idle(); }, 120'000);
+    return clock.nsecsElapsed();
+}
+
+// The processor time, user and system, that a process has had, in ms.
+double process_cpu_ms(qint64 pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command's name, which is in parentheses and may hold spaces.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.sliced(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
 QJsonObject measure(const AppContext &context, const QString &path)
 {
     QElapsedTimer clock;
     clock.start();
     auto window = std::make_unique<EditorWindow>(context, path);
+    window->show(); // a hidden view's page runs its tasks throttled, about once a second
     RefreshClock refreshes(window.get());
     const double open_ms = milliseconds(clock.nsecsElapsed());
     auto *view = static_cast<QWebEngineView *>(window->preview_pane()->widget());
     const double first_refresh_ms = milliseconds(refreshes.wait_for_refresh());
     const double first_load_ms = milliseconds(wait_for_load(view));
+    const qint64 thread_before_idle = thread_time();
+    const double first_idle_ms = first_load_ms + milliseconds(wait_for_idle(window.get()));
+    const double idle_wait_thread_ms = milliseconds(thread_time() - thread_before_idle);
+    const double renderer_open_cpu_ms = process_cpu_ms(view->page()->renderProcessPid());
 
     EditingArea *editor = window->editing_area();
     QTextCursor cursor = editor->textCursor();
@@ -75,7 +107,7 @@ QJsonObject measure(const AppContext &context, const QString &path)
         refresh_thread.add(milliseconds(refreshes.refresh_thread_time()));
         parser.add(milliseconds(md4c_parse_alone(editor->text().toUtf8())));
     }
-    const double last_load_ms = milliseconds(wait_for_load(view));
+    const double last_idle_ms = milliseconds(wait_for_idle(window.get()));
     QJsonObject result = memory_of_process_tree();
     result.insert(u"document"_s, QFileInfo(path).fileName());
     result.insert(u"bytes"_s, QFileInfo(path).size());
@@ -83,11 +115,15 @@ QJsonObject measure(const AppContext &context, const QString &path)
     result.insert(u"open_ms"_s, open_ms);
     result.insert(u"first_refresh_ms"_s, first_refresh_ms);
     result.insert(u"first_view_load_ms"_s, first_load_ms);
+    result.insert(u"first_view_idle_ms"_s, first_idle_ms);
+    result.insert(u"first_view_idle_wait_thread_ms"_s, idle_wait_thread_ms);
+    result.insert(u"renderer_cpu_after_open_ms"_s, renderer_open_cpu_ms);
+    result.insert(u"renderer_cpu_ms"_s, process_cpu_ms(view->page()->renderProcessPid()));
     result.insert(u"edit_refresh_median_ms"_s, refresh.median());
     result.insert(u"edit_refresh_max_ms"_s, refresh.max());
     result.insert(u"edit_refresh_thread_median_ms"_s, refresh_thread.median());
     result.insert(u"md4c_alone_median_ms"_s, parser.median());
-    result.insert(u"last_edit_view_load_ms"_s, last_load_ms);
+    result.insert(u"last_edit_view_idle_ms"_s, last_idle_ms);
     return result;
 }
 

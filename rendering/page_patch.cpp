@@ -182,11 +182,13 @@ return [before, blockTotal()];
            + QString::fromUtf8(javascript_string(patch.html)) + u");"_s;
 }
 
-QString parts_append_script(QByteArrayView html)
+QString parts_append_script(qsizetype shown, QByteArrayView html)
 {
-    static const QString function = uR"js((function (parted, html) {
+    static const QString function = uR"js((function (parted, shown, html) {
 %1
 const before = blockTotal();
+if (before != shown)
+    return [before, -1];
 const x = window.scrollX, y = window.scrollY;
 const template = document.createElement('template');
 template.innerHTML = html;
@@ -195,7 +197,8 @@ window.scrollTo(x, y);
 indexParts();
 return [before, blockTotal()];
 }))js"_s.arg(view_blocks_script());
-    return function + u"(true, "_s + QString::fromUtf8(javascript_string(html)) + u");"_s;
+    return function + u"(true, "_s + QString::number(shown) + u", "_s + QString::fromUtf8(javascript_string(html))
+           + u");"_s;
 }
 
 QByteArray javascript_string(QByteArrayView utf8)

@@ -50,8 +50,9 @@ std::optional<BlockPatch> plan_block_patch(const PreviewPage &old_page, const Pr
 // page held in parts, it splits a part grown past twice PART_BLOCKS and joins one shrunk below
 // an eighth of them, or one whose first or last block no longer allows a break, to the next.
 QString block_patch_script(const BlockPatch &patch);
-// A script that adds parts (next_parts_html) after those the view holds, with the same answer.
-QString parts_append_script(QByteArrayView html);
+// A script that adds parts (next_parts_html) after those of a view that holds `shown` blocks,
+// with the same answer; a view that holds another number is left as it is.
+QString parts_append_script(qsizetype shown, QByteArrayView html);
 
 // UTF-8 text as a JavaScript string literal in double quotes.
 QByteArray javascript_string(QByteArrayView utf8);

@@ -175,10 +175,7 @@ void WebPreview::bring_up_to_date()
 {
     // The pieces of a page come first; a newer page is patched in once the view holds it whole.
     if (_pieces) {
-        qsizetype count = 0;
-        const QByteArray html = next_parts_html(_pieces->page, _pieces->shown, layout_width(), &count);
-        const BlockPatch piece{{_pieces->shown, 0, count}, {}, _pieces->shown, _pieces->shown + count, true};
-        run_script(parts_append_script(html), piece, &WebPreview::on_piece_added);
+        add_pieces();
         return;
     }
     if (!_waiting)
@@ -206,7 +203,29 @@ void WebPreview::run_script(const QString &script, const BlockPatch &patch,
 {
     _work = Work::Patching;
     _scrolling->page_changing();
+    send_script(script, ++_work_number, patch, done);
+}
+
+// The pieces go to the renderer one after another without waiting for each answer: a round
+// trip to it costs more than adding a piece. Each adds its parts only after the blocks that
+// the one before it left.
+void WebPreview::add_pieces()
+{
+    _work = Work::Patching;
+    _scrolling->page_changing();
     const quint64 number = ++_work_number;
+    for (qsizetype shown = _pieces->shown; shown < _pieces->page.blocks.size();) {
+        qsizetype count = 0;
+        const QByteArray html = next_parts_html(_pieces->page, shown, layout_width(), &count);
+        const BlockPatch piece{{shown, 0, count}, {}, shown, shown + count, true};
+        send_script(parts_append_script(shown, html), number, piece, &WebPreview::on_piece_added);
+        shown += count;
+    }
+}
+
+void WebPreview::send_script(const QString &script, quint64 number, const BlockPatch &patch,
+                             void (WebPreview::*done)(const QVariant &, const BlockPatch &))
+{
     // The application's own world runs while the page's scripts are off. The answer is taken
     // from the event loop: a page answers the scripts still running as it is destroyed, with
     // its view, and then nothing is to come of them.
@@ -239,8 +258,9 @@ void WebPreview::on_piece_added(const QVariant &result, const BlockPatch &piece)
         return;
     }
     _pieces->shown += piece.run.added;
-    if (_pieces->shown == _pieces->page.blocks.size())
-        _shown = std::exchange(_pieces, std::nullopt)->page;
+    if (_pieces->shown < _pieces->page.blocks.size())
+        return;
+    _shown = std::exchange(_pieces, std::nullopt)->page;
     _work = Work::None;
     _scrolling->page_settled(blocks_shown());
     bring_up_to_date();

@@ -50,6 +50,9 @@ private:
     void apply(const BlockPatch &patch, PreviewPage page);
     void run_script(const QString &script, const BlockPatch &patch,
                     void (WebPreview::*done)(const QVariant &, const BlockPatch &));
+    void add_pieces();
+    void send_script(const QString &script, quint64 number, const BlockPatch &patch,
+                     void (WebPreview::*done)(const QVariant &, const BlockPatch &));
     void reload();
     void on_load_started();
     void on_load_finished(bool loaded);

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 #include <csignal>
@@ -258,11 +260,19 @@ private Q_SLOTS:
         const QString edited = QString(text).replace(u"문단 50000:"_s, u"문단 50000 고침:"_s);
         auto *window = new EditorWindow(context);
         QWebEngineView *view = view_of(window);
+        // What the page held as it was loaded, before the view added anything.
+        QWebEngineScript served;
+        served.setInjectionPoint(QWebEngineScript::DocumentReady);
+        served.setWorldId(QWebEngineScript::ApplicationWorld);
+        served.setSourceCode(u"window.servedBlocks = "_s + ELEMENTS + u";"_s);
+        view->page()->scripts().insert(served);
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         replace_text(window, text);
         QVERIFY(loaded.wait(120000));
         const qsizetype blocks = MarkdownConverter().convert(text)->blocks.size();
-        QVERIFY(evaluate(view, ELEMENTS).toLongLong() < blocks);
+        const qsizetype served_blocks = evaluate(view, u"window.servedBlocks"_s).toLongLong();
+        QVERIFY(served_blocks > 0);
+        QVERIFY(served_blocks < blocks);
         replace_text(window, edited);
         QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, INNER_HTML).toString().contains(u"문단 50000 고침:"_s), 120000);
         QCOMPARE(evaluate(view, ELEMENTS).toLongLong(), blocks);
