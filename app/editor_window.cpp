@@ -11,6 +11,7 @@
 #include "documents/regular_file.h"
 #include "editing/composition_guard.h"
 #include "editing/editing_area.h"
+#include "editing/highlight_pass.h"
 #include "rendering/document_conversion.h"
 
 #include <QApplication>
@@ -209,7 +210,7 @@ QString EditorWindow::status_text() const
 
 bool EditorWindow::refresh_pending() const
 {
-    return _update_job->isActive() || _conversion->converting();
+    return _update_job->isActive() || _conversion->converting() || _highlighting->colouring();
 }
 
 bool EditorWindow::idle() const

@@ -85,7 +85,7 @@ public:
     // State as the user sees it.
     const std::optional<QString> &document_path() const { return _session->current_file(); }
     bool modified() const { return _session->is_modified(); }
-    // A refresh is due, or its conversion of the whole text still runs.
+    // A refresh is due, or its conversion or colouring of the whole text still runs.
     bool refresh_pending() const;
     // Nothing outstanding that would change what the window shows: no refresh, look at the
     // document file or command clicked during a composition waiting, and the preview done

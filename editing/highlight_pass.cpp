@@ -7,12 +7,21 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A whole pass over a text up to this long is laid at once (in a few milliseconds); over a
+// longer one, from a first slice of about FIRST_SLICE_CHARACTERS, then in slices of about
+// SLICE_CHARACTERS, each up to about 15 ms at 10 MB: each slice costs the style layer a walk over
+// all the ranges laid before it, so slices much smaller would cost more in all.
+constexpr qsizetype LAID_AT_ONCE_CHARACTERS = 256 * 1024;
+constexpr qsizetype FIRST_SLICE_CHARACTERS = 64 * 1024;
+constexpr qsizetype SLICE_CHARACTERS = 128 * 1024;
 
 // The fence lines of `text`, the first of its lines being `first_line`.
 std::vector<int> fence_lines(QStringView text, int first_line)
@@ -38,12 +47,33 @@ HighlightPass::HighlightPass(QTextDocument *document, StyleLayer *styles, QList<
     , _styles(styles)
     , _rules(std::move(rules))
     , _edits(new EditedLines(document))
+    , _next_slice(new QTimer(this))
 {
+    _next_slice->setSingleShot(true);
+    _next_slice->setInterval(0);
+    connect(_next_slice, &QTimer::timeout, this, &HighlightPass::lay_next_slice);
+    // The ranges being laid are those of the text before the edit.
+    connect(document, &QTextDocument::contentsChange, this, [this] {
+        if (!colouring())
+            return;
+        stop_laying();
+        _coloured = false;
+    });
 }
+
+struct HighlightPass::Slices {
+    QList<StyleRanges> ranges;
+    std::vector<qsizetype> next_span; // for each style, its first range not yet laid
+    qsizetype start = 0;              // of the next slice
+};
+
+HighlightPass::~HighlightPass() = default;
 
 void HighlightPass::apply()
 {
     const UnchangedLines unchanged = _edits->take();
+    if (colouring())
+        return; // and no edit since it began, which would have stopped it
     const int lines = _document->blockCount();
     const bool changed = _coloured && colour_changed_lines(unchanged, lines);
     // Debug builds hold every pass over the changed lines against one over the whole text.
@@ -127,8 +157,72 @@ void HighlightPass::colour(Lines region, int lines, const QString &text)
 void HighlightPass::colour_whole()
 {
     const QString text = from_editing_text(_document->toRawText());
-    _styles->replace_ranges(ranges_of(text));
+    QList<StyleRanges> ranges = ranges_of(text);
     _fence_lines = fence_lines(text, 0);
+    if (text.size() > LAID_AT_ONCE_CHARACTERS)
+        lay_whole(std::move(ranges));
+    else
+        _styles->replace_ranges(ranges);
+}
+
+// The first slice at once: the top of the text, where a document opens, is coloured with the
+// refresh.
+void HighlightPass::lay_whole(QList<StyleRanges> ranges)
+{
+    const auto styles = std::size_t(ranges.size());
+    _slices = std::make_unique<Slices>(Slices{std::move(ranges), std::vector<qsizetype>(styles, 0), 0});
+    lay_next_slice();
+}
+
+void HighlightPass::lay_next_slice()
+{
+    const qsizetype start = _slices->start;
+    const qsizetype end = slice_end(start);
+    for (qsizetype style = 0; style < _slices->ranges.size(); ++style) {
+        const StyleRanges &ranges = _slices->ranges[style];
+        qsizetype &first = _slices->next_span[std::size_t(style)];
+        qsizetype last = first;
+        while (last < ranges.spans.size() && ranges.spans[last].start < end)
+            ++last;
+        _styles->replace_ranges_within(ranges.tag, start, end, ranges.spans.sliced(first, last - first));
+        first = last;
+    }
+    _slices->start = end;
+    if (end < _document->characterCount()) {
+        _next_slice->start();
+        return;
+    }
+    stop_laying();
+    // Debug builds hold the ranges laid in slices against a whole pass laid at once.
+    Q_ASSERT(matches_whole_pass());
+}
+
+// Where a slice from `start` ends: never inside a range, so that the ranges it lays lie within
+// it; the last one takes in the end of the text.
+qsizetype HighlightPass::slice_end(qsizetype start) const
+{
+    const qsizetype text_end = _document->characterCount();
+    qsizetype end = start + (start == 0 ? FIRST_SLICE_CHARACTERS : SLICE_CHARACTERS);
+    for (bool moved = true; moved && end < text_end;) {
+        moved = false;
+        for (qsizetype style = 0; style < _slices->ranges.size(); ++style) {
+            const QList<StyleSpan> &spans = _slices->ranges[style].spans;
+            qsizetype span = _slices->next_span[std::size_t(style)];
+            while (span < spans.size() && spans[span].end <= end)
+                ++span;
+            if (span < spans.size() && spans[span].start < end) {
+                end = spans[span].end;
+                moved = true;
+            }
+        }
+    }
+    return std::min(end, text_end);
+}
+
+void HighlightPass::stop_laying()
+{
+    _next_slice->stop();
+    _slices.reset();
 }
 
 QList<StyleRanges> HighlightPass::ranges_of(const QString &text) const

@@ -12,6 +12,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -31,17 +33,22 @@ struct Highlighted {
         pass->apply();
     }
 
-    // Where the styles differ from a pass over the whole text; empty when they do not.
-    QString difference() const
+    // Where the styles differ from a pass over the whole text, among the ranges that begin
+    // before `end`; empty when they do not.
+    QString difference(qsizetype end = std::numeric_limits<qsizetype>::max()) const
     {
         const QString text = from_editing_text(editor.document()->toRawText());
+        const auto before_end = [end](const StyleSpan &span) { return span.start >= end; };
         for (const HighlightRule &rule : highlight_rules()) {
             QList<HighlightRange> matches;
             rule.find_matches(text, matches);
             QList<StyleSpan> expected;
             for (const HighlightRange &match : std::as_const(matches))
                 expected.append({match.start, match.end});
-            if (styles->ranges(rule.tag) != expected)
+            QList<StyleSpan> laid = styles->ranges(rule.tag);
+            expected.removeIf(before_end);
+            laid.removeIf(before_end);
+            if (laid != expected)
                 return u"%1: %2 ranges, a whole pass gives %3"_s.arg(rule.tag).arg(styles->ranges(rule.tag).size()).arg(expected.size());
         }
         return {};
@@ -68,6 +75,8 @@ private Q_SLOTS:
     void line_edits();
     void random_edits();
     void undo_and_redo();
+    void long_text_coloured_in_slices_data();
+    void long_text_coloured_in_slices();
 };
 
 // One line of the sample replaced: the ranges are those of a pass over the whole text, also
@@ -135,6 +144,37 @@ void TestHighlightPass::undo_and_redo()
     QCOMPARE(highlighted.difference(), QString());
     highlighted.editor.document()->redo();
     highlighted.pass->apply();
+    QCOMPARE(highlighted.difference(), QString());
+}
+
+void TestHighlightPass::long_text_coloured_in_slices_data()
+{
+    QTest::addColumn<int>("edit_at"); // a line, or -1 for none
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no edit") << -1 << QString();
+    QTest::newRow("a line typed at the top") << 0 << u"## 새 제목"_s;
+    QTest::newRow("a fence opened near the end") << 70'000 << u"```"_s;
+    QTest::newRow("a list item in the middle") << 37'000 << u"- 항목"_s;
+}
+
+// A long text is coloured from the top at once and the rest from the event loop; an edit before
+// the last slice is coloured with the next pass, and the ranges are those of a whole pass.
+void TestHighlightPass::long_text_coloured_in_slices()
+{
+    QFETCH(int, edit_at);
+    QFETCH(QString, text);
+    Highlighted highlighted(SAMPLE.repeated(3'000));
+    QVERIFY(highlighted.editor.document()->characterCount() > 300'000);
+    QVERIFY(highlighted.pass->colouring());
+    QCOMPARE(highlighted.difference(10'000), QString());
+    highlighted.pass->apply(); // with no edit, the slices go on
+    QVERIFY(highlighted.pass->colouring());
+    if (edit_at >= 0) {
+        highlighted.replace_line(edit_at, text);
+        QVERIFY(!highlighted.pass->colouring());
+        highlighted.pass->apply();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!highlighted.pass->colouring(), 20'000);
     QCOMPARE(highlighted.difference(), QString());
 }
 
