@@ -5,14 +5,10 @@
 // navigations below (the tag filter neutralises meta refreshes, and page scripts are off), so
 // here they are started from the application's own world, as a page that got past the filter
 // would start them: what refuses them is the view itself.
-#include "window_test.h"
+#include "webengine/html_view_test.h"
 #include "webengine/view_support.h"
 
-#include "rendering/html_view_module.h"
-
-#include <QApplication>
 #include <QDir>
-#include <QSignalSpy>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -62,7 +58,7 @@ QString link_followed(const QString &href, const QString &target)
 
 } // namespace
 
-class TestNavigationGuard : public WindowTest
+class TestNavigationGuard : public HtmlViewTest
 {
     Q_OBJECT
 
@@ -73,12 +69,12 @@ class TestNavigationGuard : public WindowTest
     bool show_document(const QString &text)
     {
         window = new EditorWindow(context);
-        view = qobject_cast<QWebEngineView *>(window->preview_pane()->widget());
+        view = view_of(window);
         if (!view)
             return false;
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         type_text(text);
-        return loaded.wait(20000) && loaded.last().first().toBool();
+        return load_succeeds(loaded);
     }
 
     // Added at the end of the text, as a paste would add it.
@@ -93,14 +89,6 @@ class TestNavigationGuard : public WindowTest
     bool page_shows(const QString &text) { return page_text(view).contains(text); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        WindowTest::initTestCase();
-        QString error;
-        context.html_views = load_html_view_module(qApp, &error);
-        QVERIFY2(context.html_views, qPrintable(error));
-    }
-
     // Each row's script starts one navigation of the page's own; `{page}` stands for the page's
     // address and `{elsewhere}` for another page of the preview's scheme.
     void the_page_cannot_move_the_preview_data()
@@ -171,5 +159,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestNavigationGuard)
+HTML_VIEW_TEST_MAIN(TestNavigationGuard)
 #include "tst_navigation_guard.moc"
