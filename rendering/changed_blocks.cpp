@@ -70,8 +70,10 @@ bool ChangedBlocks::convert_changes(MdParseFunction parse, int lines, UnchangedL
         return false;
     const int head = std::min({unchanged.head, _lines, lines});
     const int tail = std::min({unchanged.tail, _lines - head, lines - head});
-    if (head == _lines && head == lines)
-        return true; // no edit since
+    if (head == _lines && head == lines) {
+        _body.change = BlockChange(); // no edit since
+        return true;
+    }
     // The blocks of a text with a CR count lines as md4c does, not as the editing area.
     if (_needs_whole_text)
         return false;
@@ -179,4 +181,5 @@ void ChangedBlocks::splice(Slice slice, const HtmlBody &converted, int start_lin
     }
     blocks.insert(first, added.size(), BodyBlock());
     std::copy(added.cbegin(), added.cend(), blocks.begin() + first);
+    _body.change = BlockChange{first, kept_after - first, added.size(), shift};
 }

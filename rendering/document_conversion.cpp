@@ -36,11 +36,11 @@ std::optional<HtmlBody> DocumentConversion::convert()
         give_up_whole_conversion();
         _edits->take();
     } else if (convert_changes(parse)) {
-        return _blocks.body();
+        return outlined();
     }
     if (!_blocks.convert_whole(parse, whole_text()))
         return std::nullopt;
-    return _blocks.body();
+    return outlined();
 }
 
 std::optional<HtmlBody> DocumentConversion::convert_without_waiting()
@@ -49,7 +49,7 @@ std::optional<HtmlBody> DocumentConversion::convert_without_waiting()
     if (!parse || converting())
         return std::nullopt;
     if (convert_changes(parse))
-        return _blocks.body();
+        return outlined();
     std::string markdown = whole_text();
     if (qsizetype(markdown.size()) > CONVERTED_AT_ONCE_BYTES) {
         start_whole_conversion(parse, std::move(markdown));
@@ -57,7 +57,7 @@ std::optional<HtmlBody> DocumentConversion::convert_without_waiting()
     }
     if (!_blocks.convert_whole(parse, markdown))
         return std::nullopt;
-    return _blocks.body();
+    return outlined();
 }
 
 bool DocumentConversion::convert_changes(MdParseFunction parse)
@@ -89,8 +89,10 @@ void DocumentConversion::take_whole_conversion()
     WholeConversion conversion = _whole->future().takeResult();
     give_up_whole_conversion();
     // A failed one is not tried again until the next conversion is asked for.
-    if (_blocks.take_whole(std::move(conversion)))
+    if (_blocks.take_whole(std::move(conversion))) {
+        outlined();
         Q_EMIT whole_converted();
+    }
 }
 
 void DocumentConversion::give_up_whole_conversion()
@@ -98,6 +100,14 @@ void DocumentConversion::give_up_whole_conversion()
     _whole->disconnect(this);
     _whole->deleteLater(); // it may be reporting its end
     _whole = nullptr;
+}
+
+// Called once after each change of the fragment, which the outline follows from the one before.
+const HtmlBody &DocumentConversion::outlined()
+{
+    _outline.update(_blocks.body());
+    Q_ASSERT(_outline.headings() == outline_headings(_blocks.body()));
+    return _blocks.body();
 }
 
 std::string DocumentConversion::read_lines(int first, int last) const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rendering/changed_blocks.h"
+#include "rendering/outline_headings.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -27,6 +28,8 @@ public:
 
     // The fragment of the text as it is now, or nothing when the parser is missing or fails.
     std::optional<HtmlBody> convert();
+    // The headings of the fragment last converted.
+    const QList<OutlineHeading> &headings() const { return _outline.headings(); }
 
     // As convert(), but a whole conversion of a long text (the first one of a document, and every
     // one that the changed blocks cannot give) is made on another thread, from the text as it is
@@ -44,6 +47,7 @@ private:
     void start_whole_conversion(MdParseFunction parse, std::string markdown);
     void take_whole_conversion();
     void give_up_whole_conversion();
+    const HtmlBody &outlined();
     std::string read_lines(int first, int last) const;
     std::string whole_text() const;
 
@@ -53,4 +57,5 @@ private:
     // The whole conversion under way on another thread, a child; null once taken in or given up
     // (what it brings then is dropped: it reads only its own copy of the text).
     QFutureWatcher<WholeConversion> *_whole = nullptr;
+    DocumentOutline _outline;
 };

@@ -8,7 +8,6 @@
 #include "editing/editing_area.h"
 #include "rendering/document_conversion.h"
 #include "rendering/fallback_preview.h"
-#include "rendering/outline_headings.h"
 #include "rendering/preview_page.h"
 
 #include <QFileInfo>
@@ -59,7 +58,7 @@ void EditorWindow::_update_preview_now()
         _keep_preview_in_step(body->blocks);
     }
     if (body)
-        _outline->show_headings(outline_headings(*body));
+        _outline->show_headings(_conversion->headings());
     _apply_highlight();
     if (body || !converting)
         Q_EMIT refreshed(); // else the previous preview stays

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <optional>
+
 // A block directly under the document (a paragraph, a heading, a whole list or table), as an
 // HTML body fragment holds it: from where the block before it ends up to `end`, its closing
 // tag and line break included.
@@ -22,11 +24,25 @@ struct BodyBlock {
     friend bool operator==(const BodyBlock &, const BodyBlock &) = default;
 };
 
+// Where a fragment's top-level blocks differ from those of the fragment converted before it:
+// the `removed` blocks from `first` on gave way to `added` new ones, and the lines of every
+// block after them moved by `line_shift`. Every other block is byte for byte as it was.
+struct BlockChange {
+    qsizetype first = 0;
+    qsizetype removed = 0;
+    qsizetype added = 0;
+    int line_shift = 0;
+
+    friend bool operator==(const BlockChange &, const BlockChange &) = default;
+};
+
 // An HTML body fragment in UTF-8 and its top-level blocks, in order: together they cover the
 // whole fragment.
 struct HtmlBody {
     QByteArray html;
     QList<BodyBlock> blocks;
+    // Known after a conversion of the changes only; nothing when any block may differ.
+    std::optional<BlockChange> change;
 };
 
 // A complete preview page in UTF-8 and the blocks of its body, whose ends count from

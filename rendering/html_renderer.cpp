@@ -266,6 +266,7 @@ HtmlRenderer::HtmlRenderer(HtmlBody &body, std::string_view markdown)
     , notes(markdown)
 {
     blocks.clear();
+    body.change.reset();
 }
 
 void HtmlRenderer::write_front_matter(const FrontMatter &front_matter)

@@ -110,20 +110,69 @@ QString heading_text(std::string_view content)
     return QString::fromUtf8(text.data(), qsizetype(text.size())).simplified();
 }
 
+// Appends the headings among blocks [first, end) of `body`, with the index of each one's block.
+void append_headings(const HtmlBody &body, qsizetype first, qsizetype end, QList<OutlineHeading> &headings,
+                     std::vector<qsizetype> *blocks = nullptr)
+{
+    const std::string_view html(body.html.constData(), std::size_t(body.html.size()));
+    qsizetype start = first > 0 ? body.blocks[first - 1].end : 0;
+    for (qsizetype index = first; index < end; ++index) {
+        const BodyBlock &block = body.blocks[index];
+        const std::string_view text = html.substr(std::size_t(start), std::size_t(block.end - start));
+        start = block.end;
+        if (const int level = heading_level(text)) {
+            headings.append({level, heading_text(text.substr(4, text.size() - 10)), block.first_line});
+            if (blocks)
+                blocks->push_back(index);
+        }
+    }
+}
+
 } // namespace
 
 QList<OutlineHeading> outline_headings(const HtmlBody &body)
 {
     QList<OutlineHeading> headings;
-    const std::string_view html(body.html.constData(), std::size_t(body.html.size()));
-    qsizetype start = 0;
-    for (const BodyBlock &block : body.blocks) {
-        const std::string_view text = html.substr(std::size_t(start), std::size_t(block.end - start));
-        start = block.end;
-        if (const int level = heading_level(text))
-            headings.append({level, heading_text(text.substr(4, text.size() - 10)), block.first_line});
-    }
+    append_headings(body, 0, body.blocks.size(), headings);
     return headings;
+}
+
+void DocumentOutline::update(const HtmlBody &body)
+{
+    if (body.change) {
+        replace_blocks(body, *body.change);
+        return;
+    }
+    _headings.clear();
+    _blocks.clear();
+    append_headings(body, 0, body.blocks.size(), _headings, &_blocks);
+}
+
+// The headings of the blocks that gave way are replaced by those of the new blocks; the
+// headings after them move with their blocks.
+void DocumentOutline::replace_blocks(const HtmlBody &body, const BlockChange &change)
+{
+    const auto from = std::lower_bound(_blocks.begin(), _blocks.end(), change.first);
+    const auto to = std::lower_bound(from, _blocks.end(), change.first + change.removed);
+    QList<OutlineHeading> added;
+    std::vector<qsizetype> added_blocks;
+    append_headings(body, change.first, change.first + change.added, added, &added_blocks);
+    const qsizetype at = from - _blocks.begin();
+    const qsizetype kept_after = to - _blocks.begin();
+    const qsizetype block_shift = change.added - change.removed;
+    if (block_shift != 0 || change.line_shift != 0) {
+        for (qsizetype index = kept_after; index < qsizetype(_blocks.size()); ++index) {
+            _blocks[index] += block_shift;
+            _headings[index].line += change.line_shift;
+        }
+    }
+    if (added.isEmpty() && kept_after == at)
+        return;
+    _blocks.erase(from, to);
+    _blocks.insert(_blocks.begin() + at, added_blocks.cbegin(), added_blocks.cend());
+    _headings.remove(at, kept_after - at);
+    _headings.insert(at, added.size(), OutlineHeading());
+    std::move(added.begin(), added.end(), _headings.begin() + at);
 }
 
 qsizetype heading_holding_line(const QList<OutlineHeading> &headings, int line)

@@ -24,12 +24,47 @@ std::string utf8(const QString &text)
     return text.toStdString();
 }
 
-// Text converted, then edited into another: whether only the changed blocks were converted, and
-// whether the fragment is then that of the whole new text.
+// Text converted, then edited into another: whether only the changed blocks were converted,
+// whether the fragment is then that of the whole new text, and whether the change it reports
+// holds: every block outside it as it was, its lines moved.
 struct Conversion {
     bool of_changes = false;
     bool whole_equal = false;
+    bool change_holds = false;
 };
+
+QByteArrayView block_html(const HtmlBody &body, qsizetype block)
+{
+    const qsizetype start = block > 0 ? body.blocks[block - 1].end : 0;
+    return QByteArrayView(body.html).sliced(start, body.blocks[block].end - start);
+}
+
+bool same_block(const HtmlBody &old, qsizetype old_block, const HtmlBody &now, qsizetype block, int shift)
+{
+    const BodyBlock &a = old.blocks[old_block];
+    const BodyBlock &b = now.blocks[block];
+    return a.first_line + shift == b.first_line && a.last_line + shift == b.last_line && a.raw_html == b.raw_html
+           && block_html(old, old_block) == block_html(now, block);
+}
+
+bool change_holds(const HtmlBody &old, const HtmlBody &now)
+{
+    if (!now.change)
+        return false;
+    const BlockChange &change = *now.change;
+    if (change.first + change.removed > old.blocks.size() || change.first + change.added > now.blocks.size()
+        || old.blocks.size() - change.removed != now.blocks.size() - change.added)
+        return false;
+    for (qsizetype block = 0; block < change.first; ++block) {
+        if (!same_block(old, block, now, block, 0))
+            return false;
+    }
+    for (qsizetype block = change.first + change.added; block < now.blocks.size(); ++block) {
+        if (!same_block(old, block - change.added + change.removed, now, block, change.line_shift))
+            return false;
+    }
+    return true;
+}
 
 Conversion convert_edit(const std::string &before, const std::string &after)
 {
@@ -37,12 +72,14 @@ Conversion convert_edit(const std::string &before, const std::string &after)
     ChangedBlocks blocks;
     if (!blocks.convert_whole(parse, before))
         return {};
+    const HtmlBody old = blocks.body();
     Conversion conversion;
     conversion.of_changes = blocks.convert_changes(parse, line_count(after), unchanged_lines(before, after),
                                                    line_reader(after));
     if (!conversion.of_changes)
         blocks.convert_whole(parse, after);
     conversion.whole_equal = is_whole_conversion(parse, after, blocks.body());
+    conversion.change_holds = conversion.of_changes ? change_holds(old, blocks.body()) : !blocks.body().change;
     return conversion;
 }
 
@@ -145,6 +182,7 @@ void TestChangedBlocks::edits()
     QFETCH(bool, of_changes);
     const Conversion conversion = convert_edit(utf8(before), utf8(after));
     QVERIFY(conversion.whole_equal);
+    QVERIFY(conversion.change_holds);
     QCOMPARE(conversion.of_changes, of_changes);
 }
 
@@ -175,6 +213,7 @@ void TestChangedBlocks::edits_in_a_long_text()
     const QString after = before.first(middle) + u"\n\n"_s + insertion + before.sliced(middle);
     const Conversion conversion = convert_edit(utf8(before), utf8(after));
     QVERIFY(conversion.whole_equal);
+    QVERIFY(conversion.change_holds);
     QCOMPARE(conversion.of_changes, of_changes);
 }
 
@@ -199,10 +238,13 @@ void TestChangedBlocks::random_edits_in_a_long_text()
             text = before;
             continue;
         }
-        if (blocks.convert_changes(parse, line_count(text), unchanged_lines(before, text), line_reader(text)))
+        const HtmlBody old = blocks.body();
+        if (blocks.convert_changes(parse, line_count(text), unchanged_lines(before, text), line_reader(text))) {
             ++of_changes;
-        else
+            QVERIFY2(change_holds(old, blocks.body()), qPrintable(u"edit %1"_s.arg(edit)));
+        } else {
             QVERIFY(blocks.convert_whole(parse, text));
+        }
         QVERIFY2(is_whole_conversion(parse, text, blocks.body()), qPrintable(u"edit %1"_s.arg(edit)));
     }
     QVERIFY(of_changes > 100);

@@ -1,14 +1,46 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "rendering/changed_blocks.h"
 #include "rendering/markdown.h"
 #include "rendering/outline_headings.h"
+#include "text_edits.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+// Sections of a few blocks each, headings of both kinds among them.
+std::string sections(int count)
+{
+    QStringList blocks;
+    for (int i = 0; i < count; ++i) {
+        blocks << (i % 2 ? u"## 절 %1"_s : u"장 %1\n==="_s).arg(i) << u"문단 %1\n둘째 줄"_s.arg(i)
+               << u"```\n# 코드 %1\n```"_s.arg(i);
+    }
+    return utf8(blocks.join(u"\n\n"_s));
+}
+
+// Converts `after` from `before` as a refresh does; whether only the changed blocks were
+// converted, with the outline brought along from that of `before`.
+bool follow_edit(ChangedBlocks &blocks, DocumentOutline &outline, const std::string &before, const std::string &after)
+{
+    const MdParseFunction parse = markdown_parse_function();
+    const bool of_changes =
+        blocks.convert_changes(parse, line_count(after), unchanged_lines(before, after), line_reader(after));
+    if (!of_changes)
+        blocks.convert_whole(parse, after);
+    outline.update(blocks.body());
+    return of_changes;
+}
 
 // "level line text" for each heading, as one line each.
 QStringList described(const QList<OutlineHeading> &headings)
@@ -69,6 +101,72 @@ private Q_SLOTS:
         const std::optional<HtmlBody> body = converter.convert(markdown);
         QVERIFY(body);
         QCOMPARE(described(outline_headings(*body)), headings);
+    }
+
+    // The outline kept from one conversion to the next lists what a fresh look at every block
+    // does, also where headings come, go, change or move. Each edit is made in the 151st
+    // section, where `place` first stands in it.
+    void outline_follows_edits_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<int>("removed"); // bytes after the place
+        QTest::addColumn<bool>("of_changes");
+        QTest::newRow("a character typed in a heading") << u"## 절 15"_s << u"x"_s << 0 << true;
+        QTest::newRow("a heading added") << u"둘째 줄"_s << u"\n\n### 새 절"_s << 0 << true;
+        QTest::newRow("lines added above the later headings") << u"둘째 줄"_s << u"\n\n\n"_s << 0 << true;
+        QTest::newRow("a heading taken out") << QString() << QString() << int(strlen("## 절 151\n\n")) << true;
+        QTest::newRow("a heading's level changed") << QString() << u"#"_s << 0 << true;
+        QTest::newRow("an underline turns a paragraph into a heading") << u"둘째 줄"_s << u"\n---"_s << 0 << true;
+        QTest::newRow("a hash in code makes no heading") << u"```\n"_s << u"# "_s << 0 << true;
+        QTest::newRow("a fence opened turns code into headings") << u"둘째 줄"_s << u"\n\n```"_s << 0 << false;
+    }
+
+    void outline_follows_edits()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, inserted);
+        QFETCH(int, removed);
+        QFETCH(bool, of_changes);
+        const MdParseFunction parse = markdown_parse_function();
+        const std::string before = sections(300);
+        const std::size_t section = before.find("## 절 151");
+        const std::size_t at = before.find(utf8(place), section) + utf8(place).size();
+        std::string after = before;
+        after.replace(at, std::size_t(removed), utf8(inserted));
+        ChangedBlocks blocks;
+        DocumentOutline outline;
+        QVERIFY(blocks.convert_whole(parse, before));
+        outline.update(blocks.body());
+        QCOMPARE(follow_edit(blocks, outline, before, after), of_changes);
+        HtmlBody whole;
+        QVERIFY(render_html(parse, after, whole));
+        QCOMPARE(described(outline.headings()), described(outline_headings(whole)));
+    }
+
+    // Edits of every kind anywhere, each followed from the one before.
+    void outline_follows_random_edits()
+    {
+        const MdParseFunction parse = markdown_parse_function();
+        const std::vector<std::string> pieces = {"\n", "\n\n", "# ", "## ", "===", "---", "```", "x", "가", "- "};
+        QRandomGenerator random(34);
+        std::string text = sections(100);
+        ChangedBlocks blocks;
+        DocumentOutline outline;
+        QVERIFY(blocks.convert_whole(parse, text));
+        outline.update(blocks.body());
+        for (int edit = 0; edit < 300; ++edit) {
+            const std::string before = text;
+            const std::size_t at = random.bounded(quint32(text.size() + 1));
+            text.replace(at, std::min<std::size_t>(random.bounded(6), text.size() - at),
+                         pieces[random.bounded(quint32(pieces.size()))]);
+            if (!QUtf8StringView(text).isValidUtf8()) {
+                text = before;
+                continue;
+            }
+            follow_edit(blocks, outline, before, text);
+            QCOMPARE(described(outline.headings()), described(outline_headings(blocks.body())));
+        }
     }
 
     void heading_holding_a_line_data()
