@@ -29,6 +29,12 @@ constexpr qsizetype DIRTY_RUN_GAP = 4096;
 constexpr qsizetype LONG_BLOCK = 10'000;
 constexpr qsizetype MOST_RANGES_IN_A_LONG_BLOCK = 16;
 
+// The user state of a block whose layout holds formats of the styles. A block without them
+// needs no layout of its own until the editor shows it: made for every block painted, the
+// layouts took 20 MiB at 5 MB. Qt keeps the state beside the layout, so a block made by a
+// split or an undo starts with neither.
+constexpr int HOLDS_FORMATS = 1;
+
 // A function object rather than a function, so that the algorithms inline the comparison.
 constexpr auto by_start = [](const StyleSpan &a, const StyleSpan &b) { return a.start < b.start; };
 
@@ -254,11 +260,13 @@ void StyleLayer::repaint(const std::vector<StyleSpan> &dirty)
 bool StyleLayer::paint_block(const QTextBlock &block, qsizetype position, std::vector<qsizetype> &next_span)
 {
     ++_painted_blocks;
-    QTextLayout *layout = block.layout();
     const qsizetype end = position + block.length() - 1;
     QList<QTextLayout::FormatRange> formats;
     if (block.length() <= LONG_BLOCK || ranges_within(position, end) <= MOST_RANGES_IN_A_LONG_BLOCK)
         formats = format_ranges(position, end, next_span);
+    if (formats.isEmpty() && block.userState() != HOLDS_FORMATS)
+        return false;
+    QTextLayout *layout = block.layout();
     const int preedit_start = layout->preeditAreaPosition();
     const int preedit_length = int(layout->preeditAreaText().size());
     if (preedit_length != 0) {
@@ -274,6 +282,7 @@ bool StyleLayer::paint_block(const QTextBlock &block, qsizetype position, std::v
         }
         formats = composed + formats;
     }
+    QTextBlock(block).setUserState(formats.isEmpty() ? -1 : HOLDS_FORMATS);
     if (formats == layout->formats())
         return false;
     layout->setFormats(formats);

@@ -200,6 +200,7 @@ private Q_SLOTS:
         QTest::newRow("typing inside lines") << u"typing"_s;
         QTest::newRow("line breaks added and joined") << u"lines"_s;
         QTest::newRow("selections across blocks replaced") << u"selections"_s;
+        QTest::newRow("line breaks undone and redone") << u"undo"_s;
     }
 
     void repainting_changed_blocks_equals_a_full_pass()
@@ -229,7 +230,10 @@ private Q_SLOTS:
                     cursor.setPosition(std::min(length, position + int(random.bounded(30))), QTextCursor::KeepAnchor);
                 else if (edits == u"lines" && step % 2 == 0 && position < length)
                     cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
-                cursor.insertText(edits == u"lines" ? u"\n"_s : u"ab"_s);
+                if (edits == u"undo" && step % 3 == 2)
+                    step % 2 ? document.undo() : document.redo();
+                else
+                    cursor.insertText(edits == u"lines" || edits == u"undo" ? u"\n"_s : u"ab"_s);
             }
             QCoreApplication::processEvents(); // lays out and paints the visible blocks
             const QString difference = difference_from_full_pass(document, layer);
