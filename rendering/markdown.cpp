@@ -25,14 +25,48 @@ const MarkdownParser &markdown_parser()
     return parser;
 }
 
+qsizetype surrogate_pairs(QStringView text)
+{
+    qsizetype pairs = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) {
+            ++pairs;
+            ++i;
+        }
+    }
+    return pairs;
+}
+
+// The length of `text` in UTF-8, every lone surrogate counted as the replacement character.
+// Counted first, a buffer holds just the text: room for the encoder's three bytes a character
+// took 21 MiB more than the text at 10 MB. A unit takes one byte, a second from U+0080 and a
+// third from U+0800; a surrogate pair takes four bytes for two units. The loop without
+// branches runs in vector instructions.
+qsizetype utf8_size(QStringView text)
+{
+    qsizetype size = text.size();
+    qsizetype surrogates = 0;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        size += qsizetype(unit >= 0x80) + qsizetype(unit >= 0x800);
+        surrogates += qsizetype((unit & 0xF800) == 0xD800);
+    }
+    return surrogates > 0 ? size - 2 * surrogate_pairs(text) : size;
+}
+
 // Stateless, the encoder writes the replacement character for every lone surrogate, which
 // says what it was (QString::toUtf8 writes '?'), also at the very end of the text.
-void write_utf8(QStringView text, QByteArray &utf8)
+char *encode_utf8(QStringView text, char *out)
 {
     QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    utf8.resize(encoder.requiredSpace(text.size()));
-    const char *end = encoder.appendToBuffer(utf8.data(), text);
-    utf8.truncate(end - utf8.constData());
+    return encoder.appendToBuffer(out, text);
+}
+
+void write_utf8(QStringView text, QByteArray &utf8)
+{
+    utf8.resize(utf8_size(text));
+    [[maybe_unused]] const char *end = encode_utf8(text, utf8.data());
+    Q_ASSERT(end == utf8.constData() + utf8.size());
 }
 
 } // namespace
@@ -52,10 +86,9 @@ MdParseFunction markdown_parse_function()
 
 std::string markdown_utf8(QStringView text)
 {
-    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    std::string utf8(std::size_t(encoder.requiredSpace(text.size())), '\0');
-    const char *end = encoder.appendToBuffer(utf8.data(), text);
-    utf8.resize(std::size_t(end - utf8.data()));
+    std::string utf8(std::size_t(utf8_size(text)), '\0');
+    [[maybe_unused]] const char *end = encode_utf8(text, utf8.data());
+    Q_ASSERT(end == utf8.data() + utf8.size());
     return utf8;
 }
 

@@ -61,6 +61,8 @@ private Q_SLOTS:
     void commonmark_examples();
     void invalid_characters_data();
     void invalid_characters();
+    void utf8_of_the_text_data();
+    void utf8_of_the_text();
     void large_documents_convert();
     void held_fragments_stay_as_they_were();
     void parser_failure_gives_nothing();
@@ -506,6 +508,32 @@ void TestMarkdown::invalid_characters_data()
 void TestMarkdown::invalid_characters()
 {
     verify_conversion();
+}
+
+// The converter's UTF-8 holds just the text's bytes, each lone surrogate the replacement
+// character's three.
+void TestMarkdown::utf8_of_the_text_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    const QString high(QChar(0xD83D));
+    const QString low(QChar(0xDE00));
+    QTest::newRow("one, two and three bytes") << u"a é 한"_s << u"a é 한"_s;
+    QTest::newRow("a surrogate pair, four bytes") << QString(high + low + u"x"_s) << u"😀x"_s;
+    QTest::newRow("lone surrogates inside") << QString(u"a"_s + high + u"b"_s + low + u"c"_s) << u"a\uFFFDb\uFFFDc"_s;
+    QTest::newRow("a lone high surrogate at the end") << QString(u"가"_s + high) << u"가\uFFFD"_s;
+    QTest::newRow("surrogates in the wrong order") << QString(low + high) << u"\uFFFD\uFFFD"_s;
+    QTest::newRow("long text") << u"한글 text é😀"_s.repeated(1000) << u"한글 text é😀"_s.repeated(1000);
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestMarkdown::utf8_of_the_text()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    const std::string utf8 = markdown_utf8(text);
+    QCOMPARE(QByteArray::fromStdString(utf8), expected.toUtf8());
+    QCOMPARE(utf8.capacity(), std::max<std::size_t>(utf8.size(), std::string().capacity()));
 }
 
 void TestMarkdown::large_documents_convert()
