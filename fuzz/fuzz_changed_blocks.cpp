@@ -1,12 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Tolvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The conversion of only the blocks an edit changed, against the conversion of the whole text.
+// The conversion of only the blocks an edit changed, against the conversion of the whole text,
+// and the outline followed through it.
 // Input: three texts (see texts_of), converted one after the other, each from the one before.
 #include "fuzz/fuzz_support.h"
 
 #include "rendering/changed_blocks.h"
 #include "rendering/markdown.h"
+#include "rendering/outline_headings.h"
 #include "tests/text_edits.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -23,14 +25,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const MdParseFunction parse = markdown_parse_function();
     ChangedBlocks blocks;
+    DocumentOutline outline;
     std::string before;
     require(blocks.convert_whole(parse, before), "the empty text converts");
+    outline.update(blocks.body());
     for (const QString &text : texts_of(input_of(data, size), 3)) {
         const std::string after = markdown_utf8(text);
-        if (!blocks.convert_changes(parse, line_count(after), unchanged_lines(before, after), line_reader(after)))
+        const HtmlBody old = blocks.body();
+        if (blocks.convert_changes(parse, line_count(after), unchanged_lines(before, after), line_reader(after)))
+            require(change_holds(old, blocks.body()), "the blocks outside the reported change stay as they were");
+        else
             require(blocks.convert_whole(parse, after), "every text converts");
         require(is_whole_conversion(parse, after, blocks.body()),
                 "the blocks an edit changed convert to what the whole text converts to");
+        outline.update(blocks.body());
+        require(outline.headings() == outline_headings(blocks.body()),
+                "the outline followed from text to text is that of the text");
         before = after;
     }
     return 0;

@@ -53,3 +53,38 @@ inline LineReader line_reader(const std::string &text)
         return slice;
     };
 }
+
+inline QByteArrayView block_html(const HtmlBody &body, qsizetype block)
+{
+    const qsizetype start = block > 0 ? body.blocks[block - 1].end : 0;
+    return QByteArrayView(body.html).sliced(start, body.blocks[block].end - start);
+}
+
+inline bool same_block(const HtmlBody &old, qsizetype old_block, const HtmlBody &now, qsizetype block, int shift)
+{
+    const BodyBlock &a = old.blocks[old_block];
+    const BodyBlock &b = now.blocks[block];
+    return a.first_line + shift == b.first_line && a.last_line + shift == b.last_line && a.raw_html == b.raw_html
+           && block_html(old, old_block) == block_html(now, block);
+}
+
+// Whether the change `now` reports from `old` holds: every block outside it as it was, its
+// lines moved.
+inline bool change_holds(const HtmlBody &old, const HtmlBody &now)
+{
+    if (!now.change)
+        return false;
+    const BlockChange &change = *now.change;
+    if (change.first + change.removed > old.blocks.size() || change.first + change.added > now.blocks.size()
+        || old.blocks.size() - change.removed != now.blocks.size() - change.added)
+        return false;
+    for (qsizetype block = 0; block < change.first; ++block) {
+        if (!same_block(old, block, now, block, 0))
+            return false;
+    }
+    for (qsizetype block = change.first + change.added; block < now.blocks.size(); ++block) {
+        if (!same_block(old, block - change.added + change.removed, now, block, change.line_shift))
+            return false;
+    }
+    return true;
+}
