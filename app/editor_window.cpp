@@ -12,7 +12,7 @@
 #include "editing/composition_guard.h"
 #include "editing/editing_area.h"
 #include "editing/highlight_pass.h"
-#include "rendering/document_conversion.h"
+#include "rendering/preview_link.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -210,7 +210,7 @@ QString EditorWindow::status_text() const
 
 bool EditorWindow::refresh_pending() const
 {
-    return _update_job->isActive() || _conversion->converting() || _highlighting->colouring();
+    return _update_job->isActive() || _preview_link->converting() || _highlighting->colouring();
 }
 
 bool EditorWindow::idle() const

@@ -6,7 +6,6 @@
 #include "app/app_context.h"
 #include "documents/document_session.h"
 #include "editing/highlight_rules.h"
-#include "rendering/block_places.h"
 #include "rendering/html_body.h"
 
 #include <QList>
@@ -16,9 +15,9 @@
 
 #include <optional>
 
-class DocumentConversion;
 class EditingArea;
 class OutlinePane;
+class PreviewLink;
 class QAction;
 class QSplitter;
 class FindReplaceDialog;
@@ -178,9 +177,6 @@ private:
     // rendering/editor_window_scrolling.cpp
     void _build_scroll_following();
     void _on_editor_scrolled();
-    void _on_preview_scrolled(const BlockPlace &place);
-    BlockPlace _place_of_editor_top() const;
-    void _keep_preview_in_step(const QList<BodyBlock> &blocks);
 
     // rendering/editor_window_export.cpp
     // For a copy written into `copy_folder`; none for the printed page.
@@ -223,7 +219,7 @@ private:
     QList<std::pair<QAction *, const Command *>> _stateful_commands; // checkable, or not always enabled
     EditingArea *editor = nullptr;
     PreviewPane *preview = nullptr;
-    DocumentConversion *_conversion = nullptr; // of the editing area's text, for preview and export
+    PreviewLink *_preview_link = nullptr; // the text's conversion, for preview and export, and the scroll following
     QLabel *status = nullptr;
     QMenu *file_menu = nullptr;
     QMenu *recent_menu = nullptr;
@@ -233,9 +229,4 @@ private:
     QList<HighlightRule> _patterns;
     HighlightPass *_highlighting = nullptr; // lays _patterns over the text
     QPointer<FindReplaceDialog> _find_win; // null until first opened, and once it is gone
-    QList<BodyBlock> _preview_blocks;     // those of the page the preview was last given
-    int _preview_lines = 0;               // the lines of its text
-    BlockPlace _place;                    // at the top of both panes, in those blocks
-    bool _following_preview = false;      // the editing area is being scrolled to the preview's place
-    int _editor_top = 0;                  // the editing area's top, in wrapped lines, when last seen
 };

@@ -8,6 +8,7 @@
 #include "app/app_constants.h"
 #include "editing/editing_area.h"
 #include "editing/editor_theme.h"
+#include "rendering/preview_link.h"
 #include "rendering/preview_pane.h"
 
 #include <QApplication>
@@ -120,8 +121,7 @@ void EditorWindow::toggle_preview()
     // Nothing was converted while it was hidden: the page comes now, at the editing area's place.
     _update_job->stop();
     _update_preview_now();
-    _place = _place_of_editor_top();
-    preview->show_place(_place);
+    _preview_link->show_editor_place();
 }
 
 void EditorWindow::_show_preview_pane()

@@ -6,11 +6,9 @@
 
 #include "app/outline_pane.h"
 #include "editing/editing_area.h"
-#include "rendering/document_conversion.h"
 #include "rendering/fallback_preview.h"
-#include "rendering/preview_page.h"
+#include "rendering/preview_link.h"
 
-#include <QFileInfo>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -28,14 +26,13 @@ void EditorWindow::_build_preview(QWidget *frame)
     preview = _context.HAS_HTML_VIEW() ? _context.html_views->create_view(frame) : new FallbackPreview(frame);
     preview->widget()->setObjectName(u"preview"_s);
     preview->report_file_links([this](const QString &path) { _open_linked_file(path); });
-    _conversion = new DocumentConversion(editor->document());
+    _build_scroll_following();
     // A text converted whole on another thread is shown as soon as it is done, unless a refresh
     // is due anyway.
-    connect(_conversion, &DocumentConversion::whole_converted, this, [this] {
+    connect(_preview_link, &PreviewLink::whole_converted, this, [this] {
         if (!_update_job->isActive())
             _update_preview_now();
     });
-    _build_scroll_following();
 }
 
 void EditorWindow::_on_text_change()
@@ -51,14 +48,13 @@ void EditorWindow::_update_preview_now()
     // up to date; with the outline hidden too, nothing is converted. A conversion of the whole
     // text runs on another thread, which refreshes again when it is done.
     const bool converting = _view.preview || outline_shown();
-    const std::optional<HtmlBody> body = converting ? _conversion->convert_without_waiting() : std::nullopt;
+    const std::optional<HtmlBody> body = converting ? _preview_link->convert_without_waiting() : std::nullopt;
     if (body && _view.preview) {
-        preview->set_document_folder(document_path() ? QFileInfo(*document_path()).absolutePath() : QString());
-        preview->show_page(build_preview_page(*body));
-        _keep_preview_in_step(body->blocks);
+        _preview_link->set_document_file(document_path());
+        _preview_link->show(*body);
     }
     if (body)
-        _outline->show_headings(_conversion->headings());
+        _outline->show_headings(_preview_link->headings());
     _apply_highlight();
     if (body || !converting)
         Q_EMIT refreshed(); // else the previous preview stays
@@ -66,5 +62,5 @@ void EditorWindow::_update_preview_now()
 
 std::optional<HtmlBody> EditorWindow::_render_html_body()
 {
-    return _conversion->convert();
+    return _preview_link->convert();
 }

@@ -348,13 +348,17 @@ private Q_SLOTS:
         const QString text = u"[이동](%1)\n\n"_s.arg(anchor) + headings.join(u"\n\n"_s + filler) + u"\n\n"_s + filler;
         QWebEngineView *view = show_document(text);
         QVERIFY(view);
+        // The link is clicked where the reader sees it, at the top of both panes.
+        EditorWindow *window = EditorWindow::instances().last();
+        window->editing_area()->moveCursor(QTextCursor::Start);
+        QVERIFY(settles(window));
+        QCOMPARE(evaluate(view, u"window.scrollY"_s).toInt(), 0);
         QVERIFY(click_element(view, u"a"_s));
         const QString top = u"document.querySelectorAll('h1, h2')[%1].getBoundingClientRect().top"_s.arg(heading);
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(evaluate(view, top).toDouble()) < 2, 10000);
         QVERIFY(!view->url().hasFragment());
 
         // The editing area shows the heading's line at its top.
-        const EditorWindow *window = EditorWindow::instances().last();
         qsizetype at = -1;
         for (int i = 0; i <= heading; ++i)
             at = text.indexOf(headings[i], at + 1);

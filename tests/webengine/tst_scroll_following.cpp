@@ -6,6 +6,8 @@
 
 #include "rendering/markdown.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -28,6 +30,8 @@ const QString TOP_ELEMENT = uR"js((function () {
     }
     return [-1, 0];
 })())js"_s.arg(BLOCK_ELEMENTS);
+
+const QString PAGE_END = u"window.scrollY > 0 && window.scrollY + window.innerHeight >= document.documentElement.scrollHeight - 1"_s;
 
 // A run of short paragraphs, a table of 60 rows, a code block of 80 lines, a tall image, and
 // enough paragraphs after them for every line of those to reach the editing area's top.
@@ -282,6 +286,40 @@ private Q_SLOTS:
         const BlockOfLine expected = block_of_line(text, line);
         scroll_editor_to(window, line);
         QTRY_COMPARE_WITH_TIMEOUT(top_of_page(view, expected.lines).block, expected.block, 10000);
+    }
+
+    // A long text pasted at the end of a short document scrolls the editing area far down
+    // before the page holds the new blocks; once they are shown, the preview stands at the
+    // block of the editing area's top (or at the end of the page, when less than a view is left).
+    void a_paste_at_the_end_brings_the_preview_along()
+    {
+        const QString short_document = path(u"short.md"_s);
+        QVERIFY(write_bytes(short_document, "# 짧은 글\n"));
+        EditorWindow *window = open_refreshed_window(context, short_document);
+        QVERIFY(settles(window));
+        QWebEngineView *view = view_of(window);
+
+        QString pasted;
+        for (int i = 0; pasted.size() < 100'000; ++i)
+            pasted += u"\n\n붙여 넣은 문단 %1, 길이를 채우는 글."_s.arg(i);
+        QApplication::clipboard()->setText(pasted);
+        window->editing_area()->moveCursor(QTextCursor::End);
+        QSignalSpy refreshed(window, &EditorWindow::refreshed);
+        QTest::keyClick(window->editing_area(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(refreshed.wait(2000));
+        QVERIFY(settles(window));
+        QVERIFY(window->editing_area()->top_line() > 7000);
+        const std::optional<HtmlBody> body = MarkdownConverter().convert(window->editing_area()->text());
+        QVERIFY(body);
+        const auto in_step = [&] {
+            if (editor_bar(window)->value() == editor_bar(window)->maximum())
+                return evaluate(view, PAGE_END).toBool();
+            const double line = window->editing_area()->top_line(); // a paragraph's, or the blank one after it
+            const auto below = std::find_if(body->blocks.cbegin(), body->blocks.cend(),
+                                            [&](const BodyBlock &block) { return block.first_line > line; });
+            return top_of_page(view, 1).block == below - body->blocks.cbegin() - 1;
+        };
+        QVERIFY(in_step());
     }
 
     // Opening another document in a window scrolled far down shows both at their tops.
