@@ -106,6 +106,22 @@ TopOfPage top_of_page(QWebEngineView *view, int lines)
     return {top[0].toLongLong(), top[1].toDouble() * lines};
 }
 
+// Some 4,000 blocks of unlike heights (headings, lists, paragraphs of one to three lines): the
+// view holds them in many parts, whose heights are estimated until they come into view.
+QString long_document()
+{
+    QString text;
+    for (int i = 0; i < 4000; ++i) {
+        if (i % 50 == 0)
+            text += u"## 절 %1\n\n"_s.arg(i);
+        else if (i % 7 == 0)
+            text += u"- 항목 %1\n- 둘째 항목\n- 셋째\n\n"_s.arg(i);
+        else
+            text += u"문단 %1: "_s.arg(i) + u"한글과 English가 섞인 글. "_s.repeated(i % 9) + u"\n\n"_s;
+    }
+    return text;
+}
+
 } // namespace
 
 class TestScrollFollowing : public HtmlViewTest
@@ -169,6 +185,77 @@ private Q_SLOTS:
         QVERIFY(settles(window)); // what the preview's scroll could echo has come
         QCOMPARE(editor_scrolls.size(), 1);
         QCOMPARE(top_line(window), line);
+    }
+
+    void the_preview_follows_the_editor_into_parts_not_laid_out_data()
+    {
+        QTest::addColumn<QString>("piece"); // of the line put at the editing area's top
+        QTest::newRow("a tenth of the way") << u"문단 401: "_s;
+        QTest::newRow("a heading half way") << u"## 절 2000\n"_s;
+        QTest::newRow("a list far down") << u"- 항목 3101\n"_s;
+        QTest::newRow("a paragraph near the end") << u"문단 3851: "_s;
+    }
+
+    // Where the view has not laid the page out yet, the block of the editing area's top line
+    // still stands at the preview's top within one line, and the preview's scroll does not echo.
+    void the_preview_follows_the_editor_into_parts_not_laid_out()
+    {
+        QFETCH(QString, piece);
+        const QString text = long_document();
+        const QString long_path = path(u"long.md"_s);
+        QVERIFY(write_bytes(long_path, text.toUtf8()));
+        auto *window = new EditorWindow(context, long_path);
+        window->show();
+        QVERIFY(settles(window));
+        QWebEngineView *view = view_of(window);
+        QVERIFY(evaluate(view, u"document.querySelectorAll('tv-part').length"_s).toInt() > 10);
+        const int line = line_of(text, piece);
+        const BlockOfLine expected = block_of_line(text, line);
+        QVERIFY(expected.block >= 0);
+
+        QSignalSpy editor_scrolls(editor_bar(window), &QScrollBar::valueChanged);
+        scroll_editor_to(window, line);
+        QTRY_COMPARE_WITH_TIMEOUT(top_of_page(view, expected.lines).block, expected.block, 10000);
+        QVERIFY(settles(window));
+        QCOMPARE(top_of_page(view, expected.lines).block, expected.block);
+        QVERIFY2(qAbs(top_of_page(view, expected.lines).lines_above - expected.lines_above) <= 1.0,
+                 qPrintable(QString::number(top_of_page(view, expected.lines).lines_above)));
+        QCOMPARE(editor_scrolls.size(), 1);
+        QCOMPARE(top_line(window), line);
+    }
+
+    void the_editor_follows_the_preview_into_parts_not_laid_out_data()
+    {
+        QTest::addColumn<double>("fraction"); // of the page's height scrolled past
+        QTest::newRow("a fifth of the way") << 0.2;
+        QTest::newRow("half way") << 0.5;
+        QTest::newRow("near the end") << 0.9;
+    }
+
+    // The reader scrolls the preview to a place whose layout was estimated: once it is laid
+    // out, the editing area shows at its top the line of the block at the preview's top.
+    void the_editor_follows_the_preview_into_parts_not_laid_out()
+    {
+        QFETCH(double, fraction);
+        const QString text = long_document();
+        const QString long_path = path(u"long.md"_s);
+        QVERIFY(write_bytes(long_path, text.toUtf8()));
+        auto *window = new EditorWindow(context, long_path);
+        window->show();
+        QVERIFY(settles(window));
+        QWebEngineView *view = view_of(window);
+        run_in_page(view, u"window.scrollTo(0, %1 * document.documentElement.scrollHeight);"_s.arg(fraction));
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, u"window.scrollY"_s).toInt() > 0, 10000);
+        QVERIFY(settles(window));
+
+        const std::optional<HtmlBody> body = MarkdownConverter().convert(text);
+        QVERIFY(body);
+        const QVariantList top = evaluate(view, TOP_ELEMENT).toList();
+        QCOMPARE(top.size(), 2);
+        const BodyBlock &block = body->blocks[top[0].toLongLong()];
+        const double expected_line = block.first_line + top[1].toDouble() * (block.last_line - block.first_line + 1);
+        QVERIFY2(qAbs(top_line(window) - expected_line) <= 1.0,
+                 qPrintable(u"%1 for %2"_s.arg(top_line(window)).arg(expected_line)));
     }
 
     void the_editor_follows_the_preview_data()
