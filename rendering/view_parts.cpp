@@ -192,15 +192,21 @@ function lastBlockAbove(y) {
     }
     return partStarts[low] + first;
 }
-// Lays out the part of an element and the one above it for good, so that a place found in it
-// stays where it was found when the engine lays out what comes into view.
+// Keeps the part of an element and the one above it laid out, so that a place found in it stays
+// where it was found when the engine lays out what comes into view; those kept for the place
+// before go back to the engine's choice.
 function layOutAround(e) {
     if (!parted || !e)
         return;
-    var part = e.parentElement;
-    part.classList.add('tv-shown');
-    if (part.previousElementSibling)
-        part.previousElementSibling.classList.add('tv-shown');
+    var kept = [e.parentElement, e.parentElement.previousElementSibling];
+    for (var part of Array.from(body.querySelectorAll('tv-part.tv-shown'))) {
+        if (kept.indexOf(part) < 0)
+            part.classList.remove('tv-shown');
+    }
+    for (var part of kept) {
+        if (part)
+            part.classList.add('tv-shown');
+    }
 }
 )js"_s;
     return script;
