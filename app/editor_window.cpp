@@ -89,8 +89,10 @@ EditorWindow::EditorWindow(const AppContext &context, const std::optional<QStrin
 EditorWindow::~EditorWindow()
 {
     _instances.removeOne(this);
-    // The editing area repaints as its window's widgets go, when this is no window any more.
-    disconnect(editor, &QPlainTextEdit::updateRequest, this, nullptr);
+    // The editing area goes with the window's widgets, when this is no window any more: it
+    // repaints, and commits a syllable it was composing.
+    disconnect(editor, nullptr, this, nullptr);
+    disconnect(editor->document(), nullptr, this, nullptr);
 }
 
 void EditorWindow::_build_body()

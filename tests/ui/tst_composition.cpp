@@ -308,6 +308,17 @@ private Q_SLOTS:
         QCOMPARE(window->editing_area()->text(), THREE_LINES + u"[한](https://a.kr)"_s);
     }
 
+    // Deleting a window ends the syllable its editing area composes: the commit then reaches a
+    // window that is being taken apart, which must hear nothing of it.
+    void a_window_deleted_while_composing_hears_nothing()
+    {
+        EditorWindow *window = open_active_window();
+        QVERIFY(window);
+        compose_han(window->editing_area());
+        delete window;
+        QVERIFY(EditorWindow::instances().isEmpty());
+    }
+
     // No key release follows a commit made by a click or a focus change: the commit itself
     // brings the colouring and the preview up to date.
     void a_commit_refreshes_like_a_key_release()
