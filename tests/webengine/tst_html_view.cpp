@@ -132,7 +132,7 @@ class TestHtmlView : public HtmlViewTest
         cursor.select(QTextCursor::Document);
         cursor.insertText(text);
         QTest::keyClick(window->editing_area(), Qt::Key_End);
-        return load_succeeds(loaded, 120000) ? view : nullptr;
+        return load_succeeds(loaded) ? view : nullptr;
     }
 
     // A window showing the document at `path`, once its page has loaded.

@@ -24,6 +24,9 @@ const QString INNER_HTML = BLOCKS_HTML;
 const QString SCROLLED = u"window.scrollY"_s;
 const QString ELEMENTS = BLOCK_ELEMENTS + u".length"_s;
 constexpr int SCROLL_OFFSET = 700;
+// The large document below loads in a few seconds on two cores here (its first load, an edit and
+// a reload: 20 s in all): a bound ten times a load, for a machine under load.
+constexpr int LARGE_PAGE_MS = 60000;
 
 // Headings, lists, a table and enough paragraphs to scroll; no raw HTML.
 QString base_document()
@@ -168,7 +171,7 @@ private Q_SLOTS:
         auto *window = new EditorWindow(context);
         QSignalSpy loaded(view_of(window), &QWebEngineView::loadFinished);
         replace_text(window, large_document());
-        QVERIFY(loaded.wait(120000));
+        QVERIFY(loaded.wait(LARGE_PAGE_MS));
         delete window;
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -268,19 +271,19 @@ private Q_SLOTS:
         view->page()->scripts().insert(served);
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         replace_text(window, text);
-        QVERIFY(loaded.wait(120000));
+        QVERIFY(loaded.wait(LARGE_PAGE_MS));
         const qsizetype blocks = MarkdownConverter().convert(text)->blocks.size();
         const qsizetype served_blocks = evaluate(view, u"window.servedBlocks"_s).toLongLong();
         QVERIFY(served_blocks > 0);
         QVERIFY(served_blocks < blocks);
         replace_text(window, edited);
-        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, INNER_HTML).toString().contains(u"문단 50000 고침:"_s), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, INNER_HTML).toString().contains(u"문단 50000 고침:"_s), LARGE_PAGE_MS);
         QCOMPARE(evaluate(view, ELEMENTS).toLongLong(), blocks);
         const QString pieced = evaluate(view, INNER_HTML).toString();
 
         QSignalSpy reloaded(view, &QWebEngineView::loadFinished);
         view->triggerPageAction(QWebEnginePage::Reload); // a reload serves the page whole
-        QVERIFY(reloaded.wait(120000));
+        QVERIFY(reloaded.wait(LARGE_PAGE_MS));
         QCOMPARE(evaluate(view, INNER_HTML).toString(), pieced);
     }
 
