@@ -144,14 +144,12 @@ void wait_for_quiet(QWebEngineView *view, double quiet_ms, double timeout_ms)
 
 QVariant evaluate(QWebEngineView *view, const QString &script)
 {
-    QVariant value;
-    bool done = false;
-    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &result) {
-        value = result;
-        done = true;
-    });
-    (void)QTest::qWaitFor([&] { return done; }, 120000);
-    return value;
+    // Kept where it outlives the wait: a script given up on is answered when the page goes.
+    const auto answer = std::make_shared<std::optional<QVariant>>();
+    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                [answer](const QVariant &result) { *answer = result; });
+    (void)QTest::qWaitFor([&] { return answer->has_value(); }, 120000);
+    return answer->value_or(QVariant());
 }
 
 // The processor time of a process, user and system, in ms.

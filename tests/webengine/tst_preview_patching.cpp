@@ -294,6 +294,7 @@ private Q_SLOTS:
         QTest::newRow("between refreshes") << u"between"_s;
         QTest::newRow("while the refresh waits") << u"waiting"_s;
         QTest::newRow("as the page is handed over") << u"handed over"_s;
+        QTest::newRow("as the page is handed over, edited again at once") << u"edited at once"_s;
     }
 
     void a_killed_renderer_ends_in_the_current_page()
@@ -310,13 +311,18 @@ private Q_SLOTS:
         const auto kill_renderer = [view] { ::kill(pid_t(view->page()->renderProcessPid()), SIGKILL); };
         if (moment == u"between"_s)
             kill_renderer();
-        const QMetaObject::Connection killer = moment == u"handed over"_s
+        const bool at_hand_over = moment == u"handed over"_s || moment == u"edited at once"_s;
+        const QMetaObject::Connection killer = at_hand_over
             ? connect(window, &EditorWindow::refreshed, view, kill_renderer, Qt::SingleShotConnection)
             : QMetaObject::Connection();
+        QSignalSpy refreshed(window, &EditorWindow::refreshed);
         replace_text(window, first_edit);
         if (moment == u"waiting"_s)
             kill_renderer();
-        QVERIFY(settles(window)); // the refresh has run, and the view has come back from the kill
+        if (moment == u"edited at once"_s)
+            QVERIFY(refreshed.wait(20000)); // the renderer is gone, the view not back yet
+        else
+            QVERIFY(settles(window)); // the refresh has run, and the view has come back from the kill
         replace_text(window, second_edit);
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, INNER_HTML).toString(), expected, 20000);
     }

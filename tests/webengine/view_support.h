@@ -11,6 +11,9 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <memory>
+#include <optional>
+
 // The elements of the page's top-level blocks, in order, whether the view holds them in parts
 // or as children of body.
 inline const QString BLOCK_ELEMENTS = QStringLiteral(
@@ -24,17 +27,15 @@ inline void run_in_page(QWebEngineView *view, const QString &script)
 }
 
 // The value of a script run in the page; page scripts are off, so it runs in the
-// application's own world, which sees the same document.
+// application's own world, which sees the same document. A script given up on (its renderer
+// died) is answered later, when the page goes: the answer is kept where it outlives the wait.
 inline QVariant evaluate(QWebEngineView *view, const QString &script)
 {
-    QVariant value;
-    bool done = false;
-    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &result) {
-        value = result;
-        done = true;
-    });
-    (void)QTest::qWaitFor([&] { return done; }, 10000);
-    return value;
+    const auto answer = std::make_shared<std::optional<QVariant>>();
+    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                [answer](const QVariant &result) { *answer = result; });
+    (void)QTest::qWaitFor([&] { return answer->has_value(); }, 10000);
+    return answer->value_or(QVariant());
 }
 
 // The text of the page, whether laid out or not: the view leaves parts far from the viewport
