@@ -363,11 +363,16 @@ private Q_SLOTS:
         QTest::keyClick(window->editing_area(), Qt::Key_A);
         QVERIFY(window->refresh_pending());
         QPointer<EditorWindow> closed = window;
+        QList<QPointer<QTimer>> timers;
+        for (QTimer *timer : window->findChildren<QTimer *>())
+            timers.append(timer);
         window->close();
         QVERIFY(EditorWindow::instances().isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(closed.isNull());
-        QTest::qWait(300); // past the refresh's delay: the timer went with the window, nothing runs on it
+        // The pending refresh's timer went with the window: nothing is left to run on it.
+        for (const QPointer<QTimer> &timer : timers)
+            QVERIFY(timer.isNull());
     }
 
     void the_event_loop_ends_with_the_last_window()
