@@ -9,7 +9,6 @@
 #include "preview_scrolling.h"
 #include "rendering/page_patch.h"
 #include "rendering/preview_view_style.h"
-#include "rendering/view_parts.h"
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -23,6 +22,7 @@
 #include <QWebEngineSettings>
 
 #include <functional>
+#include <variant>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -120,12 +120,6 @@ QWebEngineScript view_style_script(bool dark)
     return script;
 }
 
-bool patched_as_planned(const QVariant &result, const BlockPatch &patch)
-{
-    const QVariantList elements = result.toList();
-    return elements.size() == 2 && patch.matches(elements[0].toLongLong(), elements[1].toLongLong());
-}
-
 QString view_id(const QObject *view)
 {
     return u"view-"_s + QString::number(reinterpret_cast<quintptr>(view), 16);
@@ -166,171 +160,72 @@ void WebPreview::show_page(const PreviewPage &page)
 {
     // Whole in any case: a load, whoever starts it, shows the newest text.
     _scheme->publish(_id, page);
-    _waiting = page;
-    if (_work == Work::None)
-        bring_up_to_date();
+    perform(_state.page_given(page));
 }
 
-void WebPreview::bring_up_to_date()
+void WebPreview::perform(const ViewActions &actions)
 {
-    // The pieces of a page come first; a newer page is patched in once the view holds it whole.
-    if (_pieces) {
-        add_pieces();
-        return;
-    }
-    if (!_waiting)
-        return;
-    PreviewPage page = *std::exchange(_waiting, std::nullopt);
-    const std::optional<BlockPatch> patch = _shown && shows_page_url() && !_scheme->images_changed(_id)
-                                                ? plan_block_patch(*_shown, page)
-                                                : std::nullopt;
-    if (!patch)
-        reload();
-    else if (patch->run.empty())
-        _shown = std::move(page);
-    else
-        apply(*patch, std::move(page));
+    for (const ViewAction &action : actions)
+        std::visit([this](const auto &one) { perform(one); }, action);
 }
 
-void WebPreview::apply(const BlockPatch &patch, PreviewPage page)
+// Each page of a view has the same URL, and loading it again is a reload, which puts the page
+// back at the reader's scroll position as soon as the new layout reaches it; a long page never
+// shows its top in between. The reload bypasses the cache, so that the images beside the
+// document are read afresh. The first load of a page held in parts serves its first part
+// alone and adds the rest in pieces; a reload loads it whole, which keeps the reader's place.
+void WebPreview::perform(const view_action::Load &load)
 {
-    _patching = std::move(page);
-    run_script(block_patch_script(patch), patch, &WebPreview::on_patched);
-}
-
-void WebPreview::run_script(const QString &script, const BlockPatch &patch,
-                            void (WebPreview::*done)(const QVariant &, const BlockPatch &))
-{
-    _work = Work::Patching;
-    _scrolling->page_changing();
-    send_script(script, ++_work_number, patch, done);
-}
-
-// The pieces go to the renderer one after another without waiting for each answer: a round
-// trip to it costs more than adding a piece. Each adds its parts only after the blocks that
-// the one before it left.
-void WebPreview::add_pieces()
-{
-    _work = Work::Patching;
-    _scrolling->page_changing();
-    const quint64 number = ++_work_number;
-    for (qsizetype shown = _pieces->shown; shown < _pieces->page.blocks.size();) {
-        qsizetype count = 0;
-        const QByteArray html = next_parts_html(_pieces->page, shown, layout_width(), &count);
-        const BlockPatch piece{{shown, 0, count}, {}, shown, shown + count, true};
-        send_script(parts_append_script(shown, html), number, piece, &WebPreview::on_piece_added);
-        shown += count;
+    _scheme->forget_images(_id);
+    _scheme->set_layout_width(_id, layout_width());
+    if (load.fresh) {
+        _scheme->serve_top_next(_id);
+        setUrl(_scheme->page_url(_id));
+    } else {
+        page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
     }
 }
 
-void WebPreview::send_script(const QString &script, quint64 number, const BlockPatch &patch,
-                             void (WebPreview::*done)(const QVariant &, const BlockPatch &))
+void WebPreview::perform(const view_action::Patch &patch)
+{
+    send_script(block_patch_script(patch.patch), patch.ticket);
+}
+
+void WebPreview::perform(const view_action::AddPiece &piece)
+{
+    send_script(parts_append_script(piece.shown, piece.html), piece.ticket);
+}
+
+void WebPreview::perform(const view_action::PageChanging &)
+{
+    _scrolling->page_changing();
+}
+
+void WebPreview::perform(const view_action::PageSettled &settled)
+{
+    _scrolling->page_settled(settled.blocks);
+}
+
+void WebPreview::send_script(const QString &script, quint64 ticket)
 {
     // The application's own world runs while the page's scripts are off. The answer is taken
     // from the event loop: a page answers the scripts still running as it is destroyed, with
     // its view, and then nothing is to come of them.
-    const auto answer = [this, number, patch, done](const QVariant &result) {
-        if (_work_number == number)
-            (this->*done)(result, patch);
-    };
+    const auto answer = [this, ticket](const QVariant &result) { perform(_state.answered(ticket, result)); };
     page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                           [view = QPointer(this), answer](const QVariant &result) {
                               QMetaObject::invokeMethod(view, std::bind(answer, result), Qt::QueuedConnection);
                           });
 }
 
-void WebPreview::on_patched(const QVariant &result, const BlockPatch &patch)
-{
-    if (!patched_as_planned(result, patch)) {
-        reload();
-        return;
-    }
-    _shown = std::exchange(_patching, {});
-    _work = Work::None;
-    _scrolling->page_settled(blocks_shown());
-    bring_up_to_date();
-}
-
-void WebPreview::on_piece_added(const QVariant &result, const BlockPatch &piece)
-{
-    if (!patched_as_planned(result, piece)) {
-        reload();
-        return;
-    }
-    _pieces->shown += piece.run.added;
-    if (_pieces->shown < _pieces->page.blocks.size())
-        return;
-    _shown = std::exchange(_pieces, std::nullopt)->page;
-    _work = Work::None;
-    _scrolling->page_settled(blocks_shown());
-    bring_up_to_date();
-}
-
-// Each page of a view has the same URL, and loading it again is a reload, which puts the page
-// back at the reader's scroll position as soon as the new layout reaches it; a long page never
-// shows its top in between. The reload bypasses the cache, so that the images beside the
-// document are read afresh. The page served is the newest; pages given while it loads are
-// patched in once it has loaded. The first load of a page held in parts serves its first part
-// alone and adds the rest in pieces; a reload loads it whole, which keeps the reader's place.
-void WebPreview::reload()
-{
-    _work = Work::Loading;
-    _scrolling->page_changing();
-    ++_work_number;
-    _shown.reset();
-    _pieces.reset();
-    _waiting.reset();
-    _patching = {};
-    _scheme->forget_images(_id);
-    _scheme->set_layout_width(_id, layout_width());
-    const QUrl url = _scheme->page_url(_id);
-    if (shows_page_url()) {
-        page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
-    } else {
-        _scheme->serve_top_next(_id);
-        setUrl(url);
-    }
-}
-
-// Also a load the browser engine starts by itself: until it ends, what the document holds is
-// not known.
 void WebPreview::on_load_started()
 {
-    if (_work == Work::Loading)
-        return;
-    _work = Work::Loading;
-    _scrolling->page_changing();
-    ++_work_number;
-    _shown.reset();
-    _pieces.reset();
+    perform(_state.load_started());
 }
 
 void WebPreview::on_load_finished(bool loaded)
 {
-    if (_work != Work::Loading)
-        return;
-    _work = Work::None;
-    if (loaded)
-        take_served_page();
-    _scrolling->page_settled(blocks_shown());
-    bring_up_to_date();
-}
-
-void WebPreview::take_served_page()
-{
-    PreviewPage served = _scheme->served(_id);
-    const qsizetype blocks = _scheme->served_blocks(_id);
-    if (blocks < served.blocks.size())
-        _pieces = PiecesLoad{std::move(served), blocks};
-    else
-        _shown = std::move(served);
-}
-
-QList<BodyBlock> WebPreview::blocks_shown() const
-{
-    if (_pieces)
-        return _pieces->page.blocks.first(_pieces->shown);
-    return _shown ? _shown->blocks : QList<BodyBlock>();
+    perform(_state.load_finished(loaded, _scheme->served(_id), _scheme->served_blocks(_id)));
 }
 
 void WebPreview::set_document_folder(const QString &folder)
@@ -347,6 +242,11 @@ double WebPreview::layout_width() const
 bool WebPreview::shows_page_url() const
 {
     return url().adjusted(QUrl::RemoveFragment) == _scheme->page_url(_id);
+}
+
+bool WebPreview::images_changed() const
+{
+    return _scheme->images_changed(_id);
 }
 
 void WebPreview::report_file_links(std::function<void(const QString &)> clicked)
@@ -397,7 +297,7 @@ void WebPreview::set_dark_theme(bool dark)
 void WebPreview::showEvent(QShowEvent *event)
 {
     QWebEngineView::showEvent(event);
-    if (_shown || _pieces) {
+    if (_state.page_known()) {
         ++_layout_waits;
         place_once_laid_out(LAYOUT_QUESTIONS);
     }
@@ -427,7 +327,7 @@ void WebPreview::place_once_laid_out(int tries)
 
 bool WebPreview::idle() const
 {
-    return _work == Work::None && !_waiting && !_pieces && _layout_waits == 0 && _scrolling->idle();
+    return _state.idle() && _layout_waits == 0 && _scrolling->idle();
 }
 
 void WebPreview::contextMenuEvent(QContextMenuEvent *event)
@@ -441,5 +341,5 @@ void WebPreview::on_renderer_gone()
     ++_renderer;
     _layout_waits = 0;
     _scrolling->renderer_gone();
-    reload();
+    perform(_state.renderer_gone());
 }

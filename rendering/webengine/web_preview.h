@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rendering/html_body.h"
+#include "rendering/html_view_state.h"
 #include "rendering/preview_pane.h"
 
 #include <QWebEngineView>
@@ -12,14 +13,13 @@
 
 class PreviewScheme;
 class PreviewScrolling;
-struct BlockPatch;
 
 // The HTML view of the preview. A refresh replaces only the top-level blocks that changed in
 // the page's document, in place, which keeps the reader's scroll position; it loads the whole
 // page where a patch cannot be trusted to give what a load gives. Scripts do not run and
 // nothing is fetched from outside; a clicked web or mail link opens in the default browser,
 // an in-page link scrolls to its heading, and a link to a local file is reported.
-class WebPreview final : public QWebEngineView, public PreviewPane
+class WebPreview final : public QWebEngineView, public PreviewPane, private HtmlViewFacts
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WebPreview)
@@ -44,47 +44,28 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    enum class Work { None, Loading, Patching };
-
-    void bring_up_to_date();
-    void apply(const BlockPatch &patch, PreviewPage page);
-    void run_script(const QString &script, const BlockPatch &patch,
-                    void (WebPreview::*done)(const QVariant &, const BlockPatch &));
-    void add_pieces();
-    void send_script(const QString &script, quint64 number, const BlockPatch &patch,
-                     void (WebPreview::*done)(const QVariant &, const BlockPatch &));
-    void reload();
+    void perform(const ViewActions &actions);
+    void perform(const view_action::Load &load);
+    void perform(const view_action::Patch &patch);
+    void perform(const view_action::AddPiece &piece);
+    void perform(const view_action::PageChanging &);
+    void perform(const view_action::PageSettled &settled);
+    void send_script(const QString &script, quint64 ticket);
     void on_load_started();
     void on_load_finished(bool loaded);
-    void take_served_page();
-    void on_patched(const QVariant &result, const BlockPatch &patch);
-    void on_piece_added(const QVariant &result, const BlockPatch &piece);
     void on_renderer_gone();
     void place_once_laid_out(int tries);
     void on_link_clicked(const QUrl &url);
     void on_url_changed(const QUrl &url);
-    bool shows_page_url() const;
-    double layout_width() const; // in the page's CSS pixels
-    QList<BodyBlock> blocks_shown() const; // those that the page's document holds
+    bool shows_page_url() const override;
+    bool images_changed() const override;
+    double layout_width() const override;
 
     PreviewScheme *_scheme;
     PreviewScrolling *_scrolling = nullptr;
     std::function<void(const QString &)> _file_link_clicked;
     QString _id;
-    // One load or patch runs at a time; pages given meanwhile wait, the newest only.
-    Work _work = Work::None;
-    std::optional<PreviewPage> _shown; // what the page's document holds, when known
-    std::optional<PreviewPage> _waiting;
-    PreviewPage _patching; // the page the running patch brings
-    // A large page whose top the view shows while it adds the rest in pieces, and how many of
-    // its blocks the view holds; pages given meanwhile wait until it is whole.
-    struct PiecesLoad {
-        PreviewPage page;
-        qsizetype shown = 0;
-    };
-    std::optional<PiecesLoad> _pieces;
-    // Numbers each load and patch, so that the result of one given up is not taken for another.
-    quint64 _work_number = 0;
+    HtmlViewState _state{*this};
     int _layout_waits = 0; // runs of place_once_laid_out still asking
     quint64 _renderer = 0; // counts the renderers gone: an answer from one of those never comes
 };
