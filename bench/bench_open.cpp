@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <memory>
@@ -29,13 +30,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The longest gap between two turns of the event loop, from a timer that asks for every one.
+// The longest gap between two turns of the event loop, from a timer that asks for one every
+// millisecond (one that asked for every turn would keep the loop from ever waiting).
 class LoopGaps final : public QObject
 {
 public:
     LoopGaps()
     {
-        _timer.setInterval(0);
+        _timer.setTimerType(Qt::PreciseTimer);
+        _timer.setInterval(1);
         connect(&_timer, &QTimer::timeout, this, [this] {
             _longest = std::max(_longest, _clock.restart());
         });
@@ -63,7 +66,7 @@ QJsonObject measure(const AppContext &context, const QString &path)
     auto window = std::make_unique<EditorWindow>(context, path);
     const QJsonObject made = since_start();
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    run_events_until([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 5'000);
     process_posted_events();
     const QJsonObject shown = since_start();
 
@@ -72,7 +75,7 @@ QJsonObject measure(const AppContext &context, const QString &path)
     EditingArea *editor = window->editing_area();
     QTest::keyClick(editor, Qt::Key_End);
     const QJsonObject first_key = since_start();
-    QTest::qWaitFor([&] { return window->idle(); }, 600'000);
+    run_events_until([&] { return window->idle(); }, 600'000);
     const QJsonObject idle = since_start();
 
     QJsonObject result = memory_of_process_tree();

@@ -77,6 +77,22 @@ qint64 thread_time()
     return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
+bool run_events_until(const std::function<bool()> &done, int timeout_ms)
+{
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
+    look.start();
+    if (!done())
+        loop.exec();
+    return done();
+}
+
 qint64 process_posted_events()
 {
     QElapsedTimer clock;

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <vector>
 
 class EditorWindow;
@@ -83,6 +84,11 @@ qint64 thread_time();
 
 // Runs the posted events (painting among them) and gives how long they took, in ns.
 qint64 process_posted_events();
+// Runs the event loop as the program does until `done` holds, looking every few milliseconds,
+// or for `timeout_ms` at most; whether it holds. QTest::qWaitFor sleeps 10 ms between turns of
+// the loop, which holds back the HTML view's browser engine, whose tasks run on this thread
+// too: a 1 MB document's page took 3.9 s to be shown whole there against 0.9 s in the program.
+bool run_events_until(const std::function<bool()> &done, int timeout_ms);
 
 double milliseconds(qint64 nanoseconds);
 
