@@ -9,6 +9,7 @@
 #include "app/app_constants.h"
 #include "app/dialogs.h"
 #include "editing/editing_area.h"
+#include "rendering/preview_link.h"
 
 #include <QGuiApplication>
 #include <QTextBlock>
@@ -73,6 +74,10 @@ void EditorWindow::show_file_text(const QString &text, Placement placement)
         editor->moveCursor(QTextCursor::Start);
     }
     _on_text_change();
+    // A long text's conversion starts now, on another thread, and runs while the refresh waits
+    // for its 200 ms; the refresh takes it, done or under way, as it takes any other.
+    if (_view.preview || outline_shown())
+        (void)_preview_link->convert_without_waiting();
 }
 
 bool EditorWindow::document_on_screen() const

@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -226,6 +227,50 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(u"x\u2029y\r\nz"_s + QChar(0xD800));
         editor->paste();
         QCOMPARE(editor->text(), text + u"x\u2029y\nz\uFFFD"_s);
+    }
+
+    // A long document converts on another thread from its load on. What is typed before the
+    // window's first refresh ends in the page all the same: the page is that of a window opened
+    // on the text as it ends.
+    void a_long_document_edited_as_it_opens_data()
+    {
+        QTest::addColumn<bool>("all_selected"); // the whole text selected first
+        QTest::addColumn<QString>("typed");     // at once, at the start of the text
+        QTest::newRow("nothing typed") << false << QString();
+        QTest::newRow("a word at the top") << false << u"top "_s;
+        QTest::newRow("a fence opened at the top") << false << u"```\r"_s;
+        QTest::newRow("the whole text replaced") << true << u"end"_s;
+    }
+
+    void a_long_document_edited_as_it_opens()
+    {
+        QFETCH(bool, all_selected);
+        QFETCH(QString, typed);
+        QVERIFY(write_bytes(path(u"long.md"_s), long_text(u"긴 문서"_s, 8000).toUtf8()));
+        auto *window = new EditorWindow(context, path(u"long.md"_s));
+        if (all_selected)
+            window->editing_area()->selectAll();
+        QTest::keyClicks(window->editing_area(), typed);
+        QVERIFY(settles(window));
+        QVERIFY(QDir(folder.path()).mkpath(u"as-ended"_s));
+        EditorWindow *fresh = open_written(u"as-ended/long.md"_s, window->editing_area()->text());
+        QVERIFY(settles(fresh));
+        QCOMPARE(preview_text(window), preview_text(fresh));
+    }
+
+    // Opened over a long document whose conversion is still under way, another one shows its
+    // own page.
+    void a_long_document_opened_over_one_converting()
+    {
+        QVERIFY(write_bytes(path(u"first.md"_s), long_text(u"첫 문서"_s, 8000).toUtf8()));
+        QVERIFY(write_bytes(path(u"second.md"_s), long_text(u"둘째 문서"_s, 9000).toUtf8()));
+        auto *window = new EditorWindow(context, path(u"first.md"_s));
+        dialogs.chosen_files.enqueue(path(u"second.md"_s));
+        window->open_file();
+        QVERIFY(settles(window));
+        EditorWindow *fresh = open_window(path(u"second.md"_s));
+        QVERIFY(settles(fresh));
+        QCOMPARE(preview_text(window), preview_text(fresh));
     }
 
     void a_failed_load_keeps_the_document()
