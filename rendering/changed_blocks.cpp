@@ -4,6 +4,7 @@
 #include "rendering/changed_blocks.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -56,7 +57,10 @@ bool ChangedBlocks::convert_whole(MdParseFunction parse, std::string_view markdo
 
 bool ChangedBlocks::take_whole(WholeConversion conversion)
 {
+    const quint64 version = _body.version + 1;
     _body = std::move(conversion.body);
+    _body.version = version;
+    _body.change.reset();
     _lines = conversion.lines;
     _needs_whole_text = conversion.needs_whole_text;
     _converted = conversion.converted;
@@ -71,6 +75,7 @@ bool ChangedBlocks::convert_changes(MdParseFunction parse, int lines, UnchangedL
     const int head = std::min({unchanged.head, _lines, lines});
     const int tail = std::min({unchanged.tail, _lines - head, lines - head});
     if (head == _lines && head == lines) {
+        ++_body.version;
         _body.change = BlockChange(); // no edit since
         return true;
     }
@@ -157,29 +162,42 @@ qsizetype ChangedBlocks::block_start(qsizetype block) const
 }
 
 // The slice's blocks take the place of those it replaced; the blocks after it move by the
-// difference in bytes and by `shift` lines.
+// difference in bytes and by `shift` lines. The fragment and its blocks are built anew, each in
+// one pass: the pages shown share the old ones, which changing them in place would copy first.
 void ChangedBlocks::splice(Slice slice, const HtmlBody &converted, int start_line, int shift)
 {
-    QList<BodyBlock> &blocks = _body.blocks;
+    const QList<BodyBlock> &old = _body.blocks;
     const qsizetype first = slice.first < 0 ? 0 : slice.first;
+    const qsizetype kept_after = slice.last == old.size() ? old.size() : slice.last + 1;
     const qsizetype start = block_start(first);
-    const qsizetype end = slice.last == blocks.size() ? _body.html.size() : blocks[slice.last].end;
+    const qsizetype end = kept_after == old.size() ? _body.html.size() : old[kept_after - 1].end;
     const qsizetype growth = converted.html.size() - (end - start);
-    _body.html.replace(start, end - start, converted.html);
-    const qsizetype kept_after = slice.last == blocks.size() ? blocks.size() : slice.last + 1;
-    for (qsizetype block = kept_after; block < blocks.size(); ++block) {
-        blocks[block].end += growth;
-        blocks[block].first_line += shift;
-        blocks[block].last_line += shift;
-    }
-    blocks.remove(first, kept_after - first);
-    QList<BodyBlock> added = converted.blocks;
-    for (BodyBlock &block : added) {
+
+    QByteArray html;
+    html.reserve(_body.html.size() + growth);
+    html.append(QByteArrayView(_body.html).first(start))
+        .append(converted.html)
+        .append(QByteArrayView(_body.html).sliced(end));
+
+    QList<BodyBlock> blocks;
+    blocks.reserve(old.size() - (kept_after - first) + converted.blocks.size());
+    std::copy(old.cbegin(), old.cbegin() + first, std::back_inserter(blocks));
+    for (BodyBlock block : converted.blocks) {
         block.end += start;
         block.first_line += start_line;
         block.last_line += start_line;
+        blocks.append(block);
     }
-    blocks.insert(first, added.size(), BodyBlock());
-    std::copy(added.cbegin(), added.cend(), blocks.begin() + first);
-    _body.change = BlockChange{first, kept_after - first, added.size(), shift};
+    for (qsizetype i = kept_after; i < old.size(); ++i) {
+        BodyBlock block = old[i];
+        block.end += growth;
+        block.first_line += shift;
+        block.last_line += shift;
+        blocks.append(block);
+    }
+
+    _body.change = BlockChange{first, kept_after - first, converted.blocks.size(), shift};
+    _body.html = std::move(html);
+    _body.blocks = std::move(blocks);
+    ++_body.version;
 }

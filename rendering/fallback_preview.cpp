@@ -5,6 +5,7 @@
 
 #include "editing/editor_theme.h"
 #include "rendering/html_body.h"
+#include "rendering/preview_page.h"
 
 #include <QScrollBar>
 #include <QTextCursor>
@@ -109,9 +110,9 @@ void FallbackPreview::set_dark_theme(bool dark)
     setPalette(colours);
 }
 
-void FallbackPreview::show_page(const PreviewPage &preview_page)
+void FallbackPreview::show_page(const PreviewPage &shown)
 {
-    const QByteArray &page = preview_page.html;
+    const QByteArray page = build_preview_page(shown);
     setReadOnly(false);
     _showing = true;
     // A part replaced was checked; the rest is the previous page's, which kept its positions.

@@ -41,14 +41,29 @@ struct BlockChange {
 struct HtmlBody {
     QByteArray html;
     QList<BodyBlock> blocks;
-    // Known after a conversion of the changes only; nothing when any block may differ.
+    // Counts the conversions of a text that keeps its fragment up to date (ChangedBlocks): each
+    // is one more than the one before it, from 1.
+    quint64 version = 0;
+    // Known after a conversion of the changes only, from the conversion before it; nothing when
+    // any block may differ.
     std::optional<BlockChange> change;
 };
 
-// A complete preview page in UTF-8 and the blocks of its body, whose ends count from
-// `body_start`, where the body fragment begins in the page.
+// How the blocks of one conversion of a text differ from those of an earlier one, the
+// conversion numbered `from`.
+struct PageChange {
+    quint64 from = 0;
+    BlockChange blocks;
+
+    friend bool operator==(const PageChange &, const PageChange &) = default;
+};
+
+// A preview page: the head of every preview page (preview_page.h), the body fragment in UTF-8
+// with its top-level blocks, and the end of the page. The fragment is the conversion's own,
+// shared: a page costs no copy of it.
 struct PreviewPage {
-    QByteArray html;
-    qsizetype body_start = 0;
+    QByteArray body;
     QList<BodyBlock> blocks;
+    quint64 version = 0; // that of the conversion it shows; 0 for a page of no conversion
+    std::optional<PageChange> change;
 };

@@ -32,7 +32,9 @@ HtmlViewState::HtmlViewState(const HtmlViewFacts &facts)
 
 ViewActions HtmlViewState::page_given(const PreviewPage &page)
 {
-    _waiting = page;
+    // Of the pages given while the view is busy only the newest waits, with what changed since
+    // the one before the first of them.
+    _waiting = _waiting ? following_page(*_waiting, page) : page;
     return _work == Work::None ? bring_up_to_date() : ViewActions();
 }
 

@@ -13,26 +13,47 @@ namespace {
 
 qsizetype block_start(const PreviewPage &page, qsizetype index)
 {
-    return page.body_start + (index == 0 ? 0 : page.blocks[index - 1].end);
+    return index == 0 ? 0 : page.blocks[index - 1].end;
 }
 
 QByteArrayView block_html(const PreviewPage &page, qsizetype index)
 {
     const qsizetype start = block_start(page, index);
-    return QByteArrayView(page.html).sliced(start, page.body_start + page.blocks[index].end - start);
+    return QByteArrayView(page.body).sliced(start, page.blocks[index].end - start);
 }
 
 // The HTML of blocks [first, first + count) of a page.
 QByteArrayView run_html(const PreviewPage &page, qsizetype first, qsizetype count)
 {
     const qsizetype start = block_start(page, first);
-    return QByteArrayView(page.html).sliced(start, block_start(page, first + count) - start);
+    return QByteArrayView(page.body).sliced(start, block_start(page, first + count) - start);
 }
 
 bool has_raw_html(const PreviewPage &page, qsizetype count)
 {
     return std::any_of(page.blocks.cbegin(), page.blocks.cbegin() + count,
                        [](const BodyBlock &block) { return block.raw_html; });
+}
+
+// The run of the new page's change, where it is counted from the old page and fits both.
+std::optional<BlockRun> recorded_run(const PreviewPage &old_page, const PreviewPage &new_page)
+{
+    if (!new_page.change || old_page.version == 0 || new_page.change->from != old_page.version)
+        return std::nullopt;
+    const BlockChange &change = new_page.change->blocks;
+    const qsizetype kept = old_page.blocks.size() - change.removed;
+    if (change.first < 0 || change.removed < 0 || change.added < 0 || kept < change.first
+        || kept != new_page.blocks.size() - change.added)
+        return std::nullopt;
+    return BlockRun{change.first, change.removed, change.added};
+}
+
+// Whether every block outside the run is the same in both pages, byte for byte.
+bool only_run_differs(const PreviewPage &old_page, const PreviewPage &new_page, const BlockRun &run)
+{
+    const BlockRun found = changed_blocks(old_page, new_page);
+    return run.first <= found.first && run.first + run.removed >= found.first + found.removed
+           && run.first + run.added >= found.first + found.added;
 }
 
 } // namespace
@@ -52,6 +73,28 @@ BlockRun changed_blocks(const PreviewPage &old_page, const PreviewPage &new_page
     return {first, old_count - first - last, new_count - first - last};
 }
 
+// The blocks that either change reaches, counted in the blocks between the two (after the
+// first, before the second), are the run of both.
+BlockChange combined_change(const BlockChange &first, const BlockChange &second)
+{
+    const int line_shift = first.line_shift + second.line_shift;
+    if (first.removed == 0 && first.added == 0)
+        return {second.first, second.removed, second.added, line_shift};
+    if (second.removed == 0 && second.added == 0)
+        return {first.first, first.removed, first.added, line_shift};
+    const qsizetype start = std::min(first.first, second.first);
+    const qsizetype end = std::max(first.first + first.added, second.first + second.removed);
+    return {start, end - first.added + first.removed - start, end - second.removed + second.added - start,
+            line_shift};
+}
+
+PreviewPage following_page(const PreviewPage &earlier, PreviewPage later)
+{
+    if (earlier.change && later.change && later.change->from == earlier.version)
+        later.change = PageChange{earlier.change->from, combined_change(earlier.change->blocks, later.change->blocks)};
+    return later;
+}
+
 bool BlockPatch::matches(qsizetype before, qsizetype after) const
 {
     if (elements_before)
@@ -61,9 +104,15 @@ bool BlockPatch::matches(qsizetype before, qsizetype after) const
 
 std::optional<BlockPatch> plan_block_patch(const PreviewPage &old_page, const PreviewPage &new_page)
 {
-    const BlockRun run = changed_blocks(old_page, new_page);
     const qsizetype blocks = std::max(old_page.blocks.size(), new_page.blocks.size());
-    if (2 * std::max(run.removed, run.added) > blocks)
+    const auto too_many = [blocks](const BlockRun &run) { return 2 * std::max(run.removed, run.added) > blocks; };
+    const std::optional<BlockRun> recorded = recorded_run(old_page, new_page);
+    // Debug builds hold the conversion's record against the pages themselves.
+    Q_ASSERT(!recorded || only_run_differs(old_page, new_page, *recorded));
+    // Changes that the view took together may reach over more blocks than differ in the end: a
+    // fence opened and closed again, say. Comparing costs less than a load.
+    const BlockRun run = recorded && !too_many(*recorded) ? *recorded : changed_blocks(old_page, new_page);
+    if (too_many(run))
         return std::nullopt;
     if (has_raw_html(old_page, run.first + run.removed) || has_raw_html(new_page, run.first + run.added))
         return std::nullopt;

@@ -22,7 +22,16 @@ struct BlockRun {
     friend bool operator==(const BlockRun &, const BlockRun &) = default;
 };
 
+// Found by comparing the pages' blocks.
 BlockRun changed_blocks(const PreviewPage &old_page, const PreviewPage &new_page);
+
+// The change that `first` and then `second` make together. The run it gives may hold blocks
+// that came back as they were.
+BlockChange combined_change(const BlockChange &first, const BlockChange &second);
+// The `later` page, given to a view right after `earlier`, with its change counted from where
+// that of `earlier` is: a view that skips pages while it is busy still knows what changed
+// since the page it holds.
+PreviewPage following_page(const PreviewPage &earlier, PreviewPage later);
 
 // How a view showing the old page's body (one element for each block) comes to show the
 // new page: the elements of the run are replaced by the HTML of the new run.
@@ -41,7 +50,8 @@ struct BlockPatch {
 // The patch from the old page to the new one, or nothing when the view should load the new
 // page instead: when most blocks changed, or when raw HTML comes before the end of the run in
 // either page. Such HTML may leave tags open that reach into the blocks after it, so that a
-// block parsed on its own would not give what the whole page gives.
+// block parsed on its own would not give what the whole page gives. The run is the new page's
+// change where that is counted from the old page, and found by comparing them otherwise.
 std::optional<BlockPatch> plan_block_patch(const PreviewPage &old_page, const PreviewPage &new_page);
 
 // A script that applies the patch to the page's document and gives the number of block

@@ -50,7 +50,7 @@ void PreviewLink::set_document_file(const std::optional<QString> &document_file)
 void PreviewLink::show(const HtmlBody &body)
 {
     _pane->set_document_folder(_document_folder);
-    _pane->show_page(build_preview_page(body));
+    _pane->show_page(preview_page(body));
     keep_in_step(body.blocks);
 }
 

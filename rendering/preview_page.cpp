@@ -24,26 +24,29 @@ const QString PREVIEW_CSS = uR"css(
 </style>
 )css"_s;
 
-namespace {
-
-const QByteArray &page_head()
+QByteArrayView preview_page_head()
 {
     static const QByteArray head = (u"<html><head><meta charset='utf-8'>"_s + PREVIEW_CSS + u"</head><body>"_s).toUtf8();
     return head;
 }
 
-} // namespace
-
 QByteArray build_preview_page(QByteArrayView body)
 {
-    constexpr QByteArrayView tail = "</body></html>";
     QByteArray page;
-    page.reserve(page_head().size() + body.size() + tail.size());
-    page.append(page_head()).append(body).append(tail);
+    page.reserve(preview_page_head().size() + body.size() + PREVIEW_PAGE_TAIL.size());
+    page.append(preview_page_head()).append(body).append(PREVIEW_PAGE_TAIL);
     return page;
 }
 
-PreviewPage build_preview_page(const HtmlBody &body)
+QByteArray build_preview_page(const PreviewPage &page)
 {
-    return {build_preview_page(QByteArrayView(body.html)), page_head().size(), body.blocks};
+    return build_preview_page(QByteArrayView(page.body));
+}
+
+PreviewPage preview_page(const HtmlBody &body)
+{
+    PreviewPage page{body.html, body.blocks, body.version, std::nullopt};
+    if (body.change)
+        page.change = PageChange{body.version - 1, *body.change};
+    return page;
 }

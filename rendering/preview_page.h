@@ -12,9 +12,16 @@
 // The style block of the preview page, exactly as the fallback pane shows it.
 extern const QString PREVIEW_CSS;
 
-// The preview page in UTF-8: head with PREVIEW_CSS, then the body fragment (UTF-8), with
+// What every preview page begins with, in UTF-8: its head, with PREVIEW_CSS, and the body's
+// opening tag; and what it ends with.
+QByteArrayView preview_page_head();
+inline constexpr QByteArrayView PREVIEW_PAGE_TAIL = "</body></html>";
+
+// The preview page in UTF-8: the head, then the body fragment (UTF-8), then the tail, with
 // nothing between the pieces.
 QByteArray build_preview_page(QByteArrayView body);
+QByteArray build_preview_page(const PreviewPage &page);
 
-// The same, with the blocks of the body.
-PreviewPage build_preview_page(const HtmlBody &body);
+// The page of a conversion, sharing its fragment and blocks. Its change is known where the
+// conversion's is.
+PreviewPage preview_page(const HtmlBody &body);

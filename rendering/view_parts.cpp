@@ -3,6 +3,8 @@
 
 #include "rendering/view_parts.h"
 
+#include "rendering/preview_page.h"
+
 #include <QByteArrayView>
 
 #include <algorithm>
@@ -35,7 +37,7 @@ constexpr double FALLBACK_WIDTH = 800;
 QByteArrayView block_html(const PreviewPage &page, qsizetype index)
 {
     const qsizetype start = index == 0 ? 0 : page.blocks[index - 1].end;
-    return QByteArrayView(page.html).sliced(page.body_start + start, page.blocks[index].end - start);
+    return QByteArrayView(page.body).sliced(start, page.blocks[index].end - start);
 }
 
 bool starts_spaced(QByteArrayView html)
@@ -73,9 +75,9 @@ void append_part(QByteArray &html, const PreviewPage &page, qsizetype first, qsi
 {
     const double line = std::max(width, BODY_PADDING * 2) - BODY_PADDING;
     const double height = count * BLOCK_PIXELS + bytes_of(page, first, count) * PIXELS_PER_BYTE / line * LINE_HEIGHT;
-    const qsizetype start = page.body_start + (first == 0 ? 0 : page.blocks[first - 1].end);
+    const qsizetype start = first == 0 ? 0 : page.blocks[first - 1].end;
     html += "<tv-part style=\"contain-intrinsic-size: auto " + QByteArray::number(std::ceil(height)) + "px\">";
-    html += QByteArrayView(page.html).sliced(start, bytes_of(page, first, count));
+    html += QByteArrayView(page.body).sliced(start, bytes_of(page, first, count));
     html += "</tv-part>";
 }
 
@@ -110,19 +112,18 @@ qsizetype part_size(const PreviewPage &page, qsizetype first)
 
 QByteArray view_page_html(const PreviewPage &page, qsizetype blocks, double width)
 {
-    constexpr QByteArrayView tail = "</body></html>";
     if (!is_parted(page))
-        return page.html;
+        return build_preview_page(page);
     QByteArray html;
-    html.reserve(page.body_start + (blocks == 0 ? 0 : page.blocks[blocks - 1].end) + tail.size()
-                 + blocks / PART_BLOCKS * 64 + 64);
-    html += QByteArrayView(page.html).first(page.body_start);
+    html.reserve(preview_page_head().size() + (blocks == 0 ? 0 : page.blocks[blocks - 1].end)
+                 + PREVIEW_PAGE_TAIL.size() + blocks / PART_BLOCKS * 64 + 64);
+    html += preview_page_head();
     for (qsizetype first = 0; first < blocks;) {
         const qsizetype count = part_size(page, first);
         append_part(html, page, first, count, width_or_fallback(width));
         first += count;
     }
-    html += tail;
+    html += PREVIEW_PAGE_TAIL;
     return html;
 }
 

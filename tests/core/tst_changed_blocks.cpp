@@ -212,6 +212,7 @@ void TestChangedBlocks::random_edits_in_a_long_text()
         } else {
             QVERIFY(blocks.convert_whole(parse, text));
         }
+        QCOMPARE(blocks.body().version, old.version + 1); // what a change is counted from
         QVERIFY2(is_whole_conversion(parse, text, blocks.body()), qPrintable(u"edit %1"_s.arg(edit)));
     }
     QVERIFY(of_changes > 100);

@@ -24,14 +24,12 @@ struct Step {
 // A page of `count` paragraphs of about 600 bytes, the one at `changed` written otherwise.
 PreviewPage page_of(qsizetype count, qsizetype changed = -1, const QByteArray &change = "바뀐")
 {
-    PreviewPage page{"<html><head></head><body>", 0, {}};
-    page.body_start = page.html.size();
+    PreviewPage page;
     for (qsizetype i = 0; i < count; ++i) {
-        page.html += "<p>" + (i == changed ? change : "문단") + ' ' + QByteArray::number(i) + ' '
+        page.body += "<p>" + (i == changed ? change : "문단") + ' ' + QByteArray::number(i) + ' '
                      + QByteArray(580, 'x') + "</p>\n";
-        page.blocks.append(BodyBlock{page.html.size() - page.body_start});
+        page.blocks.append(BodyBlock{page.body.size()});
     }
-    page.html += "</body></html>";
     return page;
 }
 

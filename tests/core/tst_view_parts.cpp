@@ -3,6 +3,8 @@
 
 #include "rendering/view_parts.h"
 
+#include "rendering/preview_page.h"
+
 #include <QRegularExpression>
 #include <QTest>
 
@@ -18,14 +20,12 @@ namespace {
 // A page of `count` blocks, each the HTML that `kind` gives for its index.
 PreviewPage page_of(qsizetype count, const std::function<QByteArray(qsizetype)> &kind)
 {
-    PreviewPage page{"<html><head></head><body>", 0, {}};
-    page.body_start = page.html.size();
+    PreviewPage page;
     for (qsizetype i = 0; i < count; ++i) {
         const QByteArray block = kind(i);
-        page.html += block;
-        page.blocks.append({page.html.size() - page.body_start, block.startsWith("<div")});
+        page.body += block;
+        page.blocks.append({page.body.size(), block.startsWith("<div")});
     }
-    page.html += "</body></html>";
     return page;
 }
 
@@ -90,15 +90,15 @@ private Q_SLOTS:
     {
         QFETCH(PreviewPage, page);
         QFETCH(QList<qsizetype>, sizes);
-        const QByteArray body = page.html.sliced(page.body_start, page.blocks.last().end);
+        const QByteArray &body = page.body;
         const QByteArray whole = view_page_html(page, page.blocks.size(), 600);
         if (sizes.isEmpty()) {
             QVERIFY(!is_parted(page));
-            QCOMPARE(whole, page.html);
+            QCOMPARE(whole, build_preview_page(page));
             return;
         }
         QVERIFY(is_parted(page));
-        QVERIFY(whole.startsWith(page.html.first(page.body_start)));
+        QVERIFY(whole.startsWith(preview_page_head()));
         QVERIFY(whole.endsWith("</body></html>"));
         const QList<QByteArray> parts = parts_of(whole);
         QList<qsizetype> found;

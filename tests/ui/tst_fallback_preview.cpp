@@ -4,6 +4,7 @@
 #include "rendering/fallback_preview.h"
 
 #include "rendering/html_body.h"
+#include "rendering/preview_page.h"
 
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -20,6 +21,14 @@ namespace {
 QString held_text(const QPlainTextEdit &pane)
 {
     return pane.document()->toRawText();
+}
+
+// The pane is given a whole page: the head, this body and the tail.
+PreviewPage page_of(const QString &body)
+{
+    PreviewPage page;
+    page.body = body.toUtf8();
+    return page;
 }
 
 QString lines(int count, const QString &word)
@@ -95,16 +104,16 @@ void TestFallbackPreview::pages_replace_each_other()
     FallbackPreview pane;
     pane.resize(400, 300);
     pane.show();
-    pane.show_page({before.toUtf8(), 0, {}});
+    pane.show_page(page_of(before));
     if (!typed.isEmpty()) {
         pane.moveCursor(QTextCursor::End);
         QTest::keyClicks(&pane, typed);
     }
     pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->maximum());
-    pane.show_page({after.toUtf8(), 0, {}});
+    pane.show_page(page_of(after));
 
     QPlainTextEdit expected;
-    expected.setPlainText(after);
+    expected.setPlainText(QString::fromUtf8(build_preview_page(after.toUtf8())));
     QCOMPARE(held_text(pane), held_text(expected));
     QCOMPARE(pane.document()->blockCount(), expected.document()->blockCount());
     QCOMPARE(pane.textCursor().position(), 0);

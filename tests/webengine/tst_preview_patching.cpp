@@ -65,13 +65,11 @@ void replace_text(EditorWindow *window, const QString &text)
 // A page of the given blocks, none of them marked as raw HTML, as the view is handed it.
 PreviewPage page_of(const QList<QByteArray> &blocks)
 {
-    PreviewPage page{"<html><head><meta charset='utf-8'></head><body>", 0, {}};
-    page.body_start = page.html.size();
+    PreviewPage page;
     for (const QByteArray &block : blocks) {
-        page.html += block;
-        page.blocks.append({page.html.size() - page.body_start, false});
+        page.body += block;
+        page.blocks.append({page.body.size(), false});
     }
-    page.html += "</body></html>";
     return page;
 }
 
