@@ -34,7 +34,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int EDITS = 10;
+constexpr int EDITS = 20;
 
 // Waits until the HTML view has loaded the page it was last given (the loads it gave up for
 // a newer page end unsuccessfully); gives the wait in ns.
@@ -122,6 +122,7 @@ QJsonObject measure(const AppContext &context, const QString &path)
     result.insert(u"edit_refresh_median_ms"_s, refresh.median());
     result.insert(u"edit_refresh_max_ms"_s, refresh.max());
     result.insert(u"edit_refresh_thread_median_ms"_s, refresh_thread.median());
+    result.insert(u"edit_refresh_thread_max_ms"_s, refresh_thread.max());
     result.insert(u"md4c_alone_median_ms"_s, parser.median());
     result.insert(u"last_edit_view_idle_ms"_s, last_idle_ms);
     return result;

@@ -6,9 +6,12 @@ Starts the program on each document, waits until the first preview has been laid
 the process tree is idle, then types keys into the editing area 100 ms apart (closer than
 the 200 ms after which a refresh runs, so the keys are measured, not the refresh) and
 reports the processor time that the whole tree spent, less its idle rate, per key; also
-the share of each kind of thread. Then, key by key, the time from the key press (XTest) to
-the first drawing on the screen to the left of the window's middle, the editing area's half
-(X Damage on the root window). With --no-module the same binary runs from a folder without
+the share of each kind of thread. With --interval 400 the keys come as from a writer who
+pauses: each is followed by its refresh and the preview's patch, which count too (the last
+key's as well). Then, key by key, the time from the key press (XTest) to the first drawing on
+the screen to the left of the window's middle, the editing area's half (X Damage on the root
+window), and with --preview-pixels also to the first drawing in the preview's half above the
+status bar, which comes after the refresh's 200 ms wait. With --no-module the same binary runs from a folder without
 the preview module beside it, which gives the plain-text preview; with --no-spelling the
 spelling check is off. With --hangul the keys go through the input method and type Korean
 ("안녕 한글 " over and over, 2-set keys): ibus-daemon must run on the display with the hangul
@@ -16,7 +19,8 @@ engine (NOTES.md says how), found through this user's ~/.config/ibus/bus.
 Needs python3-xlib.
 
     python3 bench/typing_cost.py --display :94 --binary build-bench/bin/tolvane \
-        [--no-module] [--no-spelling] [--hangul] [--keys 60] [--runs 3] DOCUMENT...
+        [--no-module] [--no-spelling] [--hangul] [--keys 60] [--runs 3] [--interval 100] \
+        [--preview-pixels] DOCUMENT...
 """
 import glob
 import argparse
@@ -105,13 +109,18 @@ def editor_window(display, pid, limit=60):
     raise RuntimeError("no window appeared")
 
 
-def key_to_screen_ms(display_name, window, keys):
-    """Milliseconds from each key press to the first damage in the left half of the window."""
+def key_to_screen_ms(display_name, window, keys, preview=False):
+    """Milliseconds from each key press to the first damage in the left half of the window, or
+    with `preview` in the right half above the status bar."""
     connection = xdisplay.Display(display_name)
     root = connection.screen().root
     geometry = connection.create_resource_object("window", int(window)).get_geometry()
     origin = connection.create_resource_object("window", int(window)).translate_coords(root, 0, 0)
     left, right = -origin.x, -origin.x + geometry.width // 2
+    top, bottom = -origin.y, -origin.y + geometry.height
+    if preview:
+        left, right = right, -origin.x + geometry.width
+        bottom -= 40  # the status bar, whose counts change with every key
     connection.damage_query_version()  # the extension answers a client only after this
     watch = root.damage_create(damage.DamageReportRawRectangles)
     keycode = connection.keysym_to_keycode(ord("x"))
@@ -123,20 +132,29 @@ def key_to_screen_ms(display_name, window, keys):
         pressed = time.monotonic()
         xtest.fake_input(connection, X.KeyPress, keycode)
         connection.flush()
-        while time.monotonic() - pressed < 1:
+        released = False
+        while time.monotonic() - pressed < 1.5:
+            if not released and time.monotonic() - pressed > 0.03:
+                xtest.fake_input(connection, X.KeyRelease, keycode)
+                connection.flush()
+                released = True
             if not connection.pending_events():
                 time.sleep(0.0002)
                 continue
             area = connection.next_event().area
-            if area.x < right and area.x + area.width > left:
+            if area.x < right and area.x + area.width > left and area.y < bottom and area.y + area.height > top:
                 latencies.append(1000 * (time.monotonic() - pressed))
                 break
-        xtest.fake_input(connection, X.KeyRelease, keycode)
-        connection.flush()
-        time.sleep(0.15)
+        if not released:
+            xtest.fake_input(connection, X.KeyRelease, keycode)
+            connection.flush()
+        # Past the refresh and the preview's patch of this key, when the preview is timed.
+        time.sleep(1.0 if preview else 0.15)
     connection.damage_destroy(watch)
     connection.close()
     latencies.sort()
+    if not latencies:
+        return {"keys": 0}
     return {"median": round(latencies[len(latencies) // 2], 1), "max": round(latencies[-1], 1),
             "keys": len(latencies)}
 
@@ -159,11 +177,12 @@ def share_input_method(display, home):
 
 
 def type_keys(args):
+    delay = str(args.interval)
     if args.hangul:
         keys = [HANGUL_KEYS[n % len(HANGUL_KEYS)] for n in range(args.keys)]
-        xdotool(args.display, "key", "--delay", "100", *keys)
+        xdotool(args.display, "key", "--delay", delay, *keys)
     else:
-        xdotool(args.display, "type", "--delay", "100", "x" * args.keys)
+        xdotool(args.display, "type", "--delay", delay, "x" * args.keys)
 
 
 def measure(args, document, binary):
@@ -204,8 +223,9 @@ def measure(args, document, binary):
             before = thread_times(program.pid)
             started = time.monotonic()
             type_keys(args)
-            # The last key's release restarted the 200 ms timer: stop before the refresh.
-            time.sleep(0.05)
+            # The last key's release restarted the 200 ms timer: stop before the refresh, or
+            # for a writer who pauses, after it as after every other key.
+            time.sleep(0.05 if args.interval < 200 else args.interval / 1000)
             after = thread_times(program.pid)
             elapsed = time.monotonic() - started
             spent = total(after) - total(before) - idle_rate * elapsed
@@ -226,8 +246,15 @@ def measure(args, document, binary):
             latency = key_to_screen_ms(args.display, window, args.keys // 2)
         except Exception as error:  # the processor times above still count
             latency = {"error": repr(error)}
-        return {"document": os.path.basename(document), "bytes": os.path.getsize(document),
-                "settle_s": round(settle, 1), "runs": runs, "key_to_screen_ms": latency}
+        result = {"document": os.path.basename(document), "bytes": os.path.getsize(document),
+                  "settle_s": round(settle, 1), "interval_ms": args.interval, "runs": runs,
+                  "key_to_screen_ms": latency}
+        if args.preview_pixels:
+            try:
+                result["key_to_preview_ms"] = key_to_screen_ms(args.display, window, args.keys // 2, preview=True)
+            except Exception as error:
+                result["key_to_preview_ms"] = {"error": repr(error)}
+        return result
     finally:
         program.terminate()
         try:
@@ -246,6 +273,9 @@ def main():
     parser.add_argument("--hangul", action="store_true", help="type Korean through the input method")
     parser.add_argument("--keys", type=int, default=60)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--interval", type=int, default=100, help="milliseconds between keys")
+    parser.add_argument("--preview-pixels", action="store_true",
+                        help="also time each key to the first drawing in the preview")
     parser.add_argument("documents", nargs="+")
     args = parser.parse_args()
 

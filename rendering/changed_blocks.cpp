@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -57,6 +58,7 @@ bool ChangedBlocks::convert_whole(MdParseFunction parse, std::string_view markdo
 
 bool ChangedBlocks::take_whole(WholeConversion conversion)
 {
+    _spare = QByteArray(); // sized for another text
     const quint64 version = _body.version + 1;
     _body = std::move(conversion.body);
     _body.version = version;
@@ -164,6 +166,9 @@ qsizetype ChangedBlocks::block_start(qsizetype block) const
 // The slice's blocks take the place of those it replaced; the blocks after it move by the
 // difference in bytes and by `shift` lines. The fragment and its blocks are built anew, each in
 // one pass: the pages shown share the old ones, which changing them in place would copy first.
+// The fragment is built into the memory of the one before the last where no page holds that
+// any more: fresh memory costs the system's page faults (8 ms for 12 MB, where the copy takes
+// 1.5 ms).
 void ChangedBlocks::splice(Slice slice, const HtmlBody &converted, int start_line, int shift)
 {
     const QList<BodyBlock> &old = _body.blocks;
@@ -173,8 +178,12 @@ void ChangedBlocks::splice(Slice slice, const HtmlBody &converted, int start_lin
     const qsizetype end = kept_after == old.size() ? _body.html.size() : old[kept_after - 1].end;
     const qsizetype growth = converted.html.size() - (end - start);
 
-    QByteArray html;
-    html.reserve(_body.html.size() + growth);
+    QByteArray html = _spare.isDetached() ? std::exchange(_spare, {}) : QByteArray();
+    html.resize(0); // keeps its memory
+    // With room for what typing adds before the memory is used again.
+    const qsizetype size = _body.html.size() + growth;
+    if (html.capacity() < size)
+        html.reserve(size + size / 256);
     html.append(QByteArrayView(_body.html).first(start))
         .append(converted.html)
         .append(QByteArrayView(_body.html).sliced(end));
@@ -197,7 +206,7 @@ void ChangedBlocks::splice(Slice slice, const HtmlBody &converted, int start_lin
     }
 
     _body.change = BlockChange{first, kept_after - first, converted.blocks.size(), shift};
-    _body.html = std::move(html);
+    _spare = std::exchange(_body.html, std::move(html));
     _body.blocks = std::move(blocks);
     ++_body.version;
 }

@@ -68,6 +68,8 @@ private:
     qsizetype block_start(qsizetype block) const;
 
     HtmlBody _body;
+    // The memory of the fragment before, which pages may still share.
+    QByteArray _spare;
     int _lines = 0; // of the text last converted
     // The text may hold a link reference definition or a CR: every conversion is whole.
     bool _needs_whole_text = false;

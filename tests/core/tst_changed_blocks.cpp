@@ -8,6 +8,7 @@
 #include "text_edits.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void edits_in_a_long_text_data();
     void edits_in_a_long_text();
     void random_edits_in_a_long_text();
+    void pages_keep_their_fragments();
     void document_edits();
     void long_document_converted_on_another_thread_data();
     void long_document_converted_on_another_thread();
@@ -216,6 +218,41 @@ void TestChangedBlocks::random_edits_in_a_long_text()
         QVERIFY2(is_whole_conversion(parse, text, blocks.body()), qPrintable(u"edit %1"_s.arg(edit)));
     }
     QVERIFY(of_changes > 100);
+}
+
+// The pages shown share a conversion's fragment: converting changes never writes into one that
+// a page still holds, and reuses the memory of those no page holds any more.
+void TestChangedBlocks::pages_keep_their_fragments()
+{
+    const MdParseFunction parse = markdown_parse_function();
+    std::string text = utf8(many_blocks(60));
+    ChangedBlocks blocks;
+    QVERIFY(blocks.convert_whole(parse, text));
+    struct Held {
+        HtmlBody page;
+        QByteArray bytes; // a copy of its own
+    };
+    QList<Held> held;
+    QSet<const char *> memory;
+    for (int edit = 0; edit < 40; ++edit) {
+        const std::string before = text;
+        text.insert(text.size() / 2 + std::size_t(edit), "x");
+        QVERIFY(blocks.convert_changes(parse, line_count(text), unchanged_lines(before, text), line_reader(text)));
+        if (edit < 20) {
+            // A view holds the last two pages, as one that patches holds the page it shows
+            // and the one it brings.
+            held.append({blocks.body(), QByteArray(blocks.body().html.constData(), blocks.body().html.size())});
+            if (held.size() > 2)
+                held.removeFirst();
+        } else {
+            held.clear();
+            memory.insert(blocks.body().html.constData());
+        }
+        for (const Held &page : std::as_const(held))
+            QCOMPARE(page.page.html, page.bytes);
+        QVERIFY(is_whole_conversion(parse, text, blocks.body()));
+    }
+    QCOMPARE(memory.size(), 2);
 }
 
 // The conversion of an editing area's document follows its edits, undo and redo among them,
