@@ -67,6 +67,21 @@ void SpanList::apply_edit(qsizetype position, qsizetype removed, qsizetype added
     _spans.erase(kept_end, _spans.begin() + qsizetype(touched_end));
 }
 
+void SpanList::replace(qsizetype first, qsizetype last, std::span<const StyleSpan> spans)
+{
+    Q_ASSERT(0 <= first && first <= last && last <= size());
+    // From `first` on every range lies in the shifted part, the new ones among them.
+    move_shift_start(std::size_t(first));
+    const auto old_count = std::size_t(last - first);
+    const auto at = _spans.begin() + first;
+    if (spans.size() > old_count)
+        _spans.insert(at + qsizetype(old_count), spans.size() - old_count, StyleSpan{});
+    else
+        _spans.erase(at + qsizetype(spans.size()), at + qsizetype(old_count));
+    std::transform(spans.begin(), spans.end(), _spans.begin() + first,
+                   [shift = _shift](const StyleSpan &span) { return StyleSpan{span.start - shift, span.end - shift}; });
+}
+
 const std::vector<StyleSpan> &SpanList::spans()
 {
     move_shift_start(_spans.size());

@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <span>
 #include <vector>
 
 // A character range of one style, in document positions, half-open.
@@ -40,6 +41,10 @@ public:
     // Moves the ranges with an edit that replaced `removed` characters at `position` by
     // `added` new ones; ranges left empty are dropped.
     void apply_edit(qsizetype position, qsizetype removed, qsizetype added);
+    // Puts `spans` (sorted, not overlapping, not empty, lying between the ranges before
+    // `first` and those from `last` on) in place of the ranges [first, last). Costs what
+    // moving the ranges after them costs, not a copy of the list.
+    void replace(qsizetype first, qsizetype last, std::span<const StyleSpan> spans);
 
     // Every range at its current position.
     const std::vector<StyleSpan> &spans();

@@ -93,18 +93,22 @@ void StyleLayer::replace_ranges_within(const QString &tag, qsizetype start, qsiz
     const auto rank = _rank_of.constFind(tag);
     if (rank == _rank_of.cend())
         return;
-    Style &style = _styles[*rank];
-    const std::vector<StyleSpan> &old = style.spans.spans();
-    const auto first_reaching = std::partition_point(old.cbegin(), old.cend(), [=](const StyleSpan &span) { return span.end <= start; });
-    const auto first_after = std::partition_point(first_reaching, old.cend(), [=](const StyleSpan &span) { return span.start < end; });
-    if (std::equal(first_reaching, first_after, spans.cbegin(), spans.cend()))
+    SpanList &list = _styles[*rank].spans;
+    const qsizetype first = list.first_ending_after(start);
+    qsizetype last = list.first_ending_after(end);
+    if (last < list.size() && list.at(last).start < end)
+        ++last;
+    std::vector<StyleSpan> old;
+    old.reserve(std::size_t(last - first));
+    for (qsizetype i = first; i < last; ++i)
+        old.push_back(list.at(i));
+    if (std::equal(old.cbegin(), old.cend(), spans.cbegin(), spans.cend()))
         return;
-    std::vector<StyleSpan> replaced(old.cbegin(), first_reaching);
-    replaced.insert(replaced.end(), spans.cbegin(), spans.cend());
-    replaced.insert(replaced.end(), first_after, old.cend());
+    const std::span<const StyleSpan> replacing(spans.constData(), std::size_t(spans.size()));
     std::vector<StyleSpan> dirty;
-    set_spans(style, std::move(replaced), dirty);
-    repaint(std::move(dirty));
+    add_changed(old, replacing, dirty);
+    list.replace(first, last, replacing);
+    repaint(dirty);
 }
 
 void StyleLayer::add_range(const QString &tag, qsizetype start, qsizetype end)
@@ -186,21 +190,26 @@ void StyleLayer::on_contents_change(int position, int removed, int added)
 
 void StyleLayer::set_spans(Style &style, std::vector<StyleSpan> spans, std::vector<StyleSpan> &dirty)
 {
-    // Only spans that are not in both lists change what is painted.
-    const std::vector<StyleSpan> &old = style.spans.spans();
-    auto a = old.cbegin();
-    auto b = spans.cbegin();
-    while (a != old.cend() || b != spans.cend()) {
-        if (a != old.cend() && b != spans.cend() && *a == *b) {
+    add_changed(style.spans.spans(), spans, dirty);
+    style.spans = SpanList(std::move(spans));
+}
+
+// Only spans that are not in both lists change what is painted.
+void StyleLayer::add_changed(std::span<const StyleSpan> old, std::span<const StyleSpan> spans,
+                             std::vector<StyleSpan> &dirty)
+{
+    auto a = old.begin();
+    auto b = spans.begin();
+    while (a != old.end() || b != spans.end()) {
+        if (a != old.end() && b != spans.end() && *a == *b) {
             ++a;
             ++b;
-        } else if (b == spans.cend() || (a != old.cend() && a->start <= b->start)) {
+        } else if (b == spans.end() || (a != old.end() && a->start <= b->start)) {
             dirty.push_back(*a++);
         } else {
             dirty.push_back(*b++);
         }
     }
-    style.spans = SpanList(std::move(spans));
 }
 
 // Paints every block that a dirty range touches, in document order, so that the search for

@@ -77,6 +77,9 @@ private:
 
     void on_contents_change(int position, int removed, int added);
     void set_spans(Style &style, std::vector<StyleSpan> spans, std::vector<StyleSpan> &dirty);
+    // Adds the spans of either sorted list that are not in the other, in order.
+    static void add_changed(std::span<const StyleSpan> old, std::span<const StyleSpan> spans,
+                            std::vector<StyleSpan> &dirty);
     // `dirty` is sorted by start.
     void repaint(const std::vector<StyleSpan> &dirty);
     bool paint_block(const QTextBlock &block, qsizetype position, std::vector<qsizetype> &next_span);

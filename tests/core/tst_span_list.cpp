@@ -79,6 +79,7 @@ class TestSpanList final : public QObject
 private Q_SLOTS:
     void edits_move_ranges_as_the_rule_says_data();
     void edits_move_ranges_as_the_rule_says();
+    void replacing_ranges_between_edits();
 };
 
 // Edits of each kind, many in a row: the pending shift must give every range, at every
@@ -124,6 +125,38 @@ void TestSpanList::edits_move_ranges_as_the_rule_says()
             const auto expected = std::find_if(model.begin(), model.end(),
                                                [=](const StyleSpan &span) { return span.end > probe; });
             QCOMPARE(list.first_ending_after(probe), expected - model.begin());
+        }
+        QCOMPARE(describe(list.spans()), describe(model));
+    }
+}
+
+// Replacements of every size (none by some, some by none, fewer by more and more by fewer)
+// at every place, before, inside and after the part still waiting for its shift.
+void TestSpanList::replacing_ranges_between_edits()
+{
+    QRandomGenerator random(0x2E91);
+    for (int round = 0; round < 200; ++round) {
+        qsizetype length = 300;
+        Spans model = random_spans(random, length, 40);
+        SpanList list(model);
+        for (int step = 0; step < 20; ++step) {
+            const qsizetype position = random.bounded(length + 1);
+            const qsizetype added = random.bounded(4);
+            list.apply_edit(position, 0, added);
+            model = moved(model, position, 0, added);
+            length += added;
+
+            const auto first = qsizetype(random.bounded(int(model.size()) + 1));
+            const auto last = first + qsizetype(random.bounded(int(model.size() - std::size_t(first)) + 1));
+            const qsizetype from = first == 0 ? 0 : model[std::size_t(first - 1)].end;
+            const qsizetype to = last == qsizetype(model.size()) ? length : model[std::size_t(last)].start;
+            Spans spans;
+            for (const StyleSpan &span : random_spans(random, to - from, random.bounded(5)))
+                spans.push_back({span.start + from, span.end + from});
+            list.replace(first, last, spans);
+            model.erase(model.begin() + first, model.begin() + last);
+            model.insert(model.begin() + first, spans.begin(), spans.end());
+            QCOMPARE(describe(current(list)), describe(model));
         }
         QCOMPARE(describe(list.spans()), describe(model));
     }
