@@ -47,6 +47,7 @@ void EditorWindow::_setup_tags()
 {
     // The spelling marks come first, so that the markup's colours and underlines show over them.
     _styles = new StyleLayer(editor->document());
+    _styles->follow_view(editor);
     _styles->define_style(SPELLING_STYLE, spelling_mark_format());
     _define_styles();
     _patterns = highlight_rules();

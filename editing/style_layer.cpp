@@ -3,11 +3,16 @@
 
 #include "editing/style_layer.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -34,6 +39,13 @@ constexpr qsizetype MOST_RANGES_IN_A_LONG_BLOCK = 16;
 // layouts took 20 MiB at 5 MB. Qt keeps the state beside the layout, so a block made by a
 // split or an undo starts with neither.
 constexpr int HOLDS_FORMATS = 1;
+
+// A layer that follows a view paints at least this many blocks on either side of those that
+// must be painted, so that scrolling a page or two, or a jump nearby, finds them painted; the
+// painted region moves only when what shows leaves it. Painting them costs a few ms.
+constexpr int BLOCKS_PAINTED_AROUND = 256;
+
+constexpr StyleSpan EVERY_BLOCK{0, std::numeric_limits<qsizetype>::max()};
 
 // A function object rather than a function, so that the algorithms inline the comparison.
 constexpr auto by_start = [](const StyleSpan &a, const StyleSpan &b) { return a.start < b.start; };
@@ -176,16 +188,138 @@ std::optional<StyleSpan> StyleLayer::range_across(const QString &tag, qsizetype 
     return spans.at(index);
 }
 
+void StyleLayer::follow_view(QPlainTextEdit *view)
+{
+    Q_ASSERT(view->document() == _document);
+    _view = view;
+    connect(view, &QPlainTextEdit::updateRequest, this, &StyleLayer::place_shown);
+    connect(view, &QPlainTextEdit::cursorPositionChanged, this, &StyleLayer::place_shown);
+    view->viewport()->installEventFilter(this);
+    _cursor_block = -1;
+    move_region(_shown, {0, 0});
+    place_shown();
+}
+
+bool StyleLayer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        place_shown();
+    return QObject::eventFilter(watched, event);
+}
+
+// Runs before the view paints: when it scrolls, when the text changes, when it grows and when
+// its cursor moves.
+void StyleLayer::place_shown()
+{
+    if (!_view)
+        return;
+    const int top = std::max(0, _document->findBlockByLineNumber(_view->verticalScrollBar()->value()).blockNumber());
+    const QTextBlock cursor_block = _view->textCursor().block();
+    const int cursor = cursor_block.blockNumber();
+    const qreal line = std::max<qreal>(1, QFontMetricsF(_view->font()).lineSpacing());
+    const int page = int(_view->viewport()->height() / line) + 1; // no block is lower than a line
+    const int around = std::max(BLOCKS_PAINTED_AROUND, 2 * page);
+    // A cursor that jumped into blocks not painted had the view measure them without their
+    // styles as it scrolled to it.
+    const bool jumped = cursor != _cursor_block && !shows(cursor_block.position(), cursor_block.length());
+    _cursor_block = cursor;
+    int first = top;
+    int last = top + page;
+    if (std::abs(cursor - top) <= around) {
+        first = std::min(first, cursor);
+        last = std::max(last, cursor);
+    } else if (jumped) {
+        first = cursor - page;
+        last = cursor + page;
+    }
+    // The view sets the range of its scroll bar from the heights of its last page.
+    const int blocks = _document->blockCount();
+    if (const StyleSpan tail = blocks_between(blocks - page, blocks - 1); tail != _tail)
+        move_region(_tail, tail);
+    // Neither too little nor, after text was added inside it, much too much.
+    const StyleSpan needed = blocks_between(first, last);
+    const StyleSpan most = blocks_between(first - 2 * around, last + 2 * around);
+    if (needed.start >= _shown.start && needed.end <= _shown.end && _shown.start >= most.start && _shown.end <= most.end)
+        return;
+    move_region(_shown, blocks_between(first - around, last + around));
+    if (jumped && _view->isVisible())
+        _view->ensureCursorVisible();
+}
+
+// The characters of blocks [first, last], clamped to the document's blocks.
+StyleSpan StyleLayer::blocks_between(int first, int last) const
+{
+    const int blocks = _document->blockCount();
+    const QTextBlock first_block = _document->findBlockByNumber(std::clamp(first, 0, blocks - 1));
+    const QTextBlock last_block = _document->findBlockByNumber(std::clamp(last, 0, blocks - 1));
+    return {first_block.position(), last_block.position() + last_block.length()};
+}
+
+// The blocks that leave the painted regions lose their formats, those that come into them get
+// theirs.
+void StyleLayer::move_region(StyleSpan &region, StyleSpan shown)
+{
+    const StyleSpan old = std::exchange(region, shown);
+    std::vector<StyleSpan> dirty;
+    if (old.end <= shown.start || shown.end <= old.start) {
+        dirty = {old, shown};
+    } else {
+        if (old.start != shown.start)
+            dirty.push_back({std::min(old.start, shown.start), std::max(old.start, shown.start)});
+        if (old.end != shown.end)
+            dirty.push_back({std::min(old.end, shown.end), std::max(old.end, shown.end)});
+    }
+    std::sort(dirty.begin(), dirty.end(), by_start);
+    repaint_within(dirty, EVERY_BLOCK);
+}
+
 // The ranges move with the edit; then the edited blocks are painted again, from the one
 // where the edit begins through the one where its added text ends (and the next one when
 // text was removed, which may have joined two blocks).
 void StyleLayer::on_contents_change(int position, int removed, int added)
 {
+    follow_edit(position, removed, added);
     for (Style &style : _styles)
         style.spans.apply_edit(position, removed, added);
+    const QTextBlock first = _document->findBlock(position);
     const QTextBlock last = _document->findBlock(position + added + (removed > 0 ? 1 : 0));
     const qsizetype end = last.isValid() ? last.position() + last.length() : _document->characterCount();
+    // Blocks made by the edit start without formats: outside the painted region only the
+    // edited blocks at its ends may hold any.
+    clear_unless_shown(first);
+    clear_unless_shown(last);
     repaint({{position, end}});
+}
+
+// The painted regions move with the edit as ranges do (see SpanList). The edited blocks at
+// the ends of the edit are the only ones that held formats before it and may lie outside the
+// regions after it.
+void StyleLayer::follow_edit(int position, int removed, int added)
+{
+    if (_shown == EVERY_BLOCK)
+        return;
+    const qsizetype removed_end = position + removed;
+    const auto after_removal = [=](qsizetype x) {
+        return x <= position ? x : x <= removed_end ? position : x - removed;
+    };
+    for (StyleSpan *region : {&_shown, &_tail}) {
+        qsizetype start = after_removal(region->start);
+        qsizetype end = after_removal(region->end);
+        if (start >= position)
+            start += added;
+        if (end > position)
+            end += added;
+        *region = {start, std::max(start, end)};
+    }
+}
+
+void StyleLayer::clear_unless_shown(const QTextBlock &block)
+{
+    if (!block.isValid() || block.userState() != HOLDS_FORMATS || shows(block.position(), block.length()))
+        return;
+    QTextBlock(block).setUserState(-1);
+    block.layout()->setFormats({});
+    _document->markContentsDirty(block.position(), block.length());
 }
 
 void StyleLayer::set_spans(Style &style, std::vector<StyleSpan> spans, std::vector<StyleSpan> &dirty)
@@ -218,6 +352,17 @@ void StyleLayer::add_changed(std::span<const StyleSpan> old, std::span<const Sty
 // it shows them.
 void StyleLayer::repaint(const std::vector<StyleSpan> &dirty)
 {
+    const bool tail = _tail.start < _tail.end;
+    if (tail && (_tail.start > _shown.end || _shown.start > _tail.end)) {
+        repaint_within(dirty, _shown);
+        repaint_within(dirty, _tail);
+        return;
+    }
+    repaint_within(dirty, tail ? StyleSpan{std::min(_shown.start, _tail.start), std::max(_shown.end, _tail.end)} : _shown);
+}
+
+void StyleLayer::repaint_within(const std::vector<StyleSpan> &dirty, StyleSpan within)
+{
     Q_ASSERT(std::is_sorted(dirty.cbegin(), dirty.cend(), by_start));
     std::vector<qsizetype> next_span(_styles.size(), -1);
     QTextBlock block;
@@ -230,7 +375,8 @@ void StyleLayer::repaint(const std::vector<StyleSpan> &dirty)
         run_start = -1;
     };
     qsizetype painted_end = 0; // everything before it is painted
-    for (const StyleSpan &span : dirty) {
+    for (const StyleSpan &dirty_span : dirty) {
+        const StyleSpan span{std::max(dirty_span.start, within.start), std::min(dirty_span.end, within.end)};
         const qsizetype start = std::max(span.start, painted_end);
         if (start >= span.end)
             continue;
@@ -271,7 +417,8 @@ bool StyleLayer::paint_block(const QTextBlock &block, qsizetype position, std::v
     ++_painted_blocks;
     const qsizetype end = position + block.length() - 1;
     QList<QTextLayout::FormatRange> formats;
-    if (block.length() <= LONG_BLOCK || ranges_within(position, end) <= MOST_RANGES_IN_A_LONG_BLOCK)
+    if (shows(position, block.length())
+        && (block.length() <= LONG_BLOCK || ranges_within(position, end) <= MOST_RANGES_IN_A_LONG_BLOCK))
         formats = format_ranges(position, end, next_span);
     if (formats.isEmpty() && block.userState() != HOLDS_FORMATS)
         return false;

@@ -6,6 +6,7 @@
 
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -13,6 +14,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -57,9 +59,10 @@ QList<StyleSpan> random_spans(QRandomGenerator &random, qsizetype length)
     return spans;
 }
 
-// Where the painted formats of `document` differ from those a fresh layer paints over a copy
-// of it with the same ranges; empty when they agree.
-QString difference_from_full_pass(const QTextDocument &document, const StyleLayer &layer)
+// Where the painted formats of `document` in [start, end) differ from those a fresh layer
+// paints over a copy of it with the same ranges; empty when they agree.
+QString difference_from_full_pass(const QTextDocument &document, const StyleLayer &layer, int start = 0,
+                                  int end = std::numeric_limits<int>::max())
 {
     std::unique_ptr<QTextDocument> copy(document.clone());
     StyleLayer full(copy.get());
@@ -68,11 +71,56 @@ QString difference_from_full_pass(const QTextDocument &document, const StyleLaye
     for (const QString &tag : TAGS)
         ranges.append({tag, layer.ranges(tag)});
     full.replace_ranges(ranges);
-    for (int position = 0; position < document.characterCount() - 1; ++position) {
+    for (int position = start; position < std::min(end, document.characterCount() - 1); ++position) {
         if (painted_format(document, position) != painted_format(*copy, position))
-            return u"position %1 of %2"_s.arg(position).arg(document.toPlainText());
+            return u"position %1 of %2"_s.arg(position).arg(document.toPlainText().left(2000));
     }
     return {};
+}
+
+// Lines of which every tenth is a heading, and a range of one of the styles on each line.
+QString long_text(int lines)
+{
+    QString text;
+    for (int line = 0; line < lines; ++line)
+        text += (line % 10 == 0 ? u"# 제목 %1\n"_s : u"줄 %1 with some **bold** text\n"_s).arg(line);
+    return text;
+}
+
+QList<StyleRanges> a_range_on_each_line(const QTextDocument &document)
+{
+    QList<StyleRanges> ranges;
+    for (const QString &tag : TAGS)
+        ranges.append({tag, {}});
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.length() > 6)
+            ranges[block.blockNumber() % 3].spans.append({block.position() + 2, block.position() + 6});
+    }
+    return ranges;
+}
+
+// A window's worth of editing area over a long text with styles that change line heights.
+struct StyledEditor {
+    QPlainTextEdit editor;
+    StyleLayer layer{editor.document()};
+
+    StyledEditor(const QString &text, bool following)
+    {
+        editor.resize(400, 300);
+        editor.setPlainText(text);
+        define_styles(layer);
+        if (following)
+            layer.follow_view(&editor);
+        editor.show();
+        layer.replace_ranges(a_range_on_each_line(*editor.document()));
+    }
+};
+
+// The view's state as the user sees it: where it stands, and its pixels.
+QImage view_of(QPlainTextEdit &editor)
+{
+    QCoreApplication::processEvents();
+    return editor.viewport()->grab().toImage();
 }
 
 } // namespace
@@ -289,6 +337,94 @@ private Q_SLOTS:
         layer.replace_ranges({{u"bold"_s, {{12, 14}, {document.characterCount() - 20, document.characterCount() - 15}}}});
         QCOMPARE(painted_format(document, 12).foreground().color(), QColor(u"#000001"_s));
         QVERIFY(painted_format(document, 14).isEmpty());
+    }
+
+    // A layer that follows its view paints the blocks near what shows, and the cursor's, before
+    // they show, so that the view looks and scrolls as with every block painted; blocks far from
+    // both hold no formats.
+    void following_a_view_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("opened at the top") << u"none"_s;
+        QTest::newRow("scroll bar dragged to the middle") << u"middle"_s;
+        QTest::newRow("scroll bar dragged to the end") << u"end"_s;
+        QTest::newRow("pages down from the middle") << u"pages"_s;
+        QTest::newRow("cursor moved to the end") << u"cursor to end"_s;
+        QTest::newRow("cursor moved far down") << u"cursor down"_s;
+        QTest::newRow("lines typed at the edge of what is painted") << u"type at edge"_s;
+        QTest::newRow("lines removed above what shows") << u"remove above"_s;
+        QTest::newRow("lines added inside what shows") << u"add inside"_s;
+        QTest::newRow("whole text replaced by a short one") << u"replace all"_s;
+        QTest::newRow("ranges replaced while scrolled") << u"new ranges"_s;
+    }
+
+    void following_a_view()
+    {
+        QFETCH(QString, action);
+        const QString text = long_text(4000);
+        StyledEditor following(text, true);
+        StyledEditor reference(text, false);
+        for (StyledEditor *view : {&following, &reference}) {
+            QPlainTextEdit &editor = view->editor;
+            QScrollBar *bar = editor.verticalScrollBar();
+            QTextCursor cursor = editor.textCursor();
+            if (action == u"middle") {
+                bar->setValue(bar->maximum() / 2);
+            } else if (action == u"end") {
+                bar->setValue(bar->maximum());
+            } else if (action == u"pages") {
+                bar->setValue(bar->maximum() / 2);
+                editor.setTextCursor(editor.cursorForPosition({0, 0}));
+                for (int page = 0; page < 5; ++page)
+                    QTest::keyClick(&editor, Qt::Key_PageDown);
+            } else if (action == u"cursor to end") {
+                cursor.movePosition(QTextCursor::End);
+                editor.setTextCursor(cursor);
+            } else if (action == u"cursor down") {
+                cursor.setPosition(editor.document()->findBlockByNumber(2500).position());
+                editor.setTextCursor(cursor);
+            } else if (action == u"type at edge") {
+                bar->setValue(bar->maximum() / 2);
+                cursor.setPosition(int(following.layer.painted_regions().constFirst().start));
+                cursor.insertText(u"새 줄\n"_s);
+            } else if (action == u"remove above") {
+                bar->setValue(bar->maximum() / 2);
+                cursor.setPosition(100);
+                cursor.setPosition(int(text.size() / 4), QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+            } else if (action == u"add inside") {
+                bar->setValue(bar->maximum() / 2);
+                QTextCursor inside = editor.cursorForPosition({0, 50});
+                inside.insertText(long_text(3000));
+            } else if (action == u"replace all") {
+                editor.setPlainText(u"# 짧은 글\n둘째 줄\n"_s);
+            } else if (action == u"new ranges") {
+                bar->setValue(bar->maximum() / 3);
+            }
+            if (action != u"none")
+                view->layer.replace_ranges(a_range_on_each_line(*editor.document()));
+        }
+        QCOMPARE(following.editor.verticalScrollBar()->value(), reference.editor.verticalScrollBar()->value());
+        QCOMPARE(view_of(following.editor), view_of(reference.editor));
+
+        const QTextDocument &document = *following.editor.document();
+        const QTextBlock top = following.editor.cursorForPosition({0, 0}).block();
+        const QTextBlock bottom = following.editor.cursorForPosition({0, following.editor.viewport()->height() - 1}).block();
+        const QString difference = difference_from_full_pass(document, following.layer, top.position(),
+                                                             bottom.position() + bottom.length());
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        const QList<StyleSpan> painted = following.layer.painted_regions();
+        QVERIFY(painted[0].start <= top.position() && bottom.position() < painted[0].end);
+        int blocks_with_formats = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            const bool outside = std::all_of(painted.cbegin(), painted.cend(), [&](const StyleSpan &region) {
+                return block.position() + block.length() <= region.start || block.position() >= region.end;
+            });
+            const bool holds_formats = !block.layout()->formats().isEmpty();
+            QVERIFY2(!(outside && holds_formats), qPrintable(u"block %1"_s.arg(block.blockNumber())));
+            blocks_with_formats += holds_formats;
+        }
+        QVERIFY2(blocks_with_formats < 1200, qPrintable(QString::number(blocks_with_formats)));
     }
 
     void painting_leaves_text_undo_and_flag_alone()
