@@ -4,8 +4,9 @@
 // The program as a user starts it, with the HTML view: opens the document given on the
 // command line and reports as one JSON object how long opening, the first refresh and the
 // view's loading took (its load of the page's top, and until it has nothing outstanding), the
-// same after one-character edits, the renderer's processor time, and the peak memory of the
-// program with all its processes (the Qt WebEngine helper processes among them). One
+// same after one-character edits, the renderer's processor time, the peak memory of the
+// program with all its processes (the Qt WebEngine helper processes among them), the memory
+// of the renderer alone, and how many of the view's parts stand emptied at the end. One
 // document per run, so that each peak is that document's own.
 #include "app/app_context.h"
 #include "app/editor_window.h"
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -76,6 +78,33 @@ double process_cpu_ms(qint64 pid)
     return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+// The proportional set size of a process, in MiB.
+double pss_mib(qint64 pid)
+{
+    QFile rollup(u"/proc/%1/smaps_rollup"_s.arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.sliced(4).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return -1;
+}
+
+// The value of a script run in the view's application world.
+QVariant evaluate(QWebEngineView *view, const QString &script)
+{
+    QVariant value;
+    QEventLoop loop;
+    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &result) {
+        value = result;
+        loop.quit();
+    });
+    QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return value;
+}
+
 QJsonObject measure(const AppContext &context, const QString &path)
 {
     QElapsedTimer clock;
@@ -109,6 +138,9 @@ QJsonObject measure(const AppContext &context, const QString &path)
     }
     const double last_idle_ms = milliseconds(wait_for_idle(window.get()));
     QJsonObject result = memory_of_process_tree();
+    result.insert(u"renderer_pss_mib"_s, pss_mib(view->page()->renderProcessPid()));
+    result.insert(u"view_parts"_s, evaluate(view, u"document.querySelectorAll('tv-part').length"_s).toInt());
+    result.insert(u"view_parts_emptied"_s, evaluate(view, u"document.querySelectorAll('tv-part.tv-emptied').length"_s).toInt());
     result.insert(u"document"_s, QFileInfo(path).fileName());
     result.insert(u"bytes"_s, QFileInfo(path).size());
     result.insert(u"characters"_s, editor->document()->characterCount() - 1);

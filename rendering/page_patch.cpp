@@ -129,10 +129,8 @@ namespace {
 // Parts split and join where a fresh page would break them (view_parts.cpp): between a
 // paragraph and a paragraph, list, quote or heading.
 const QString PART_TIDYING = uR"js(
-function spaced(e) { return /^(p|h[1-6]|ul|ol|blockquote)$/.test(e.localName); }
-function mayBreak(above, below) {
-    return (above.localName == 'p' && spaced(below)) || (below.localName == 'p' && spaced(above));
-}
+function spaced(name) { return /^(p|h[1-6]|ul|ol|blockquote)$/.test(name); }
+function mayBreak(above, below) { return (above == 'p' && spaced(below)) || (below == 'p' && spaced(above)); }
 // A part of its own estimated height takes what it holds, once laid out, as that height.
 function newPart(height) {
     var part = document.createElement('tv-part');
@@ -140,18 +138,20 @@ function newPart(height) {
     return part;
 }
 function joinNext(part) {
-    var next = part.nextElementSibling;
+    var next = refill(part.nextElementSibling);
+    refill(part);
     var height = part.getBoundingClientRect().height + next.getBoundingClientRect().height;
     part.append(...next.childNodes);
+    forget(next);
     next.remove();
     part.style.containIntrinsicSize = 'auto ' + Math.ceil(height) + 'px';
 }
 // Gives whether it split the part: only where each half keeps a quarter of partBlocks.
 function split(part) {
-    var kids = part.children, middle = kids.length >> 1, least = partBlocks / 4;
+    var kids = refill(part).children, middle = kids.length >> 1, least = partBlocks / 4;
     for (var d = 0; middle - d >= least; ++d) {
         for (var at of [middle - d, middle + d + 1]) {
-            if (at >= least && kids.length - at >= least && mayBreak(kids[at - 1], kids[at])) {
+            if (at >= least && kids.length - at >= least && mayBreak(kids[at - 1].localName, kids[at].localName)) {
                 var range = document.createRange();
                 range.setStartBefore(kids[at]);
                 range.setEnd(part, part.childNodes.length);
@@ -166,17 +166,19 @@ function split(part) {
 }
 function tidyParts() {
     for (var part of Array.from(body.children)) {
-        if (part.childElementCount == 0)
+        if (blocksOf(part) == 0) {
+            forget(part);
             part.remove();
+        }
     }
     for (var part = body.firstElementChild; part;) {
         var next = part.nextElementSibling;
-        if (next && (part.childElementCount < partBlocks / 8 || next.childElementCount < partBlocks / 8
-                     || !mayBreak(part.lastElementChild, next.firstElementChild))) {
+        if (next && (blocksOf(part) < partBlocks / 8 || blocksOf(next) < partBlocks / 8
+                     || !mayBreak(lastName(part), firstName(next)))) {
             joinNext(part);
             continue;
         }
-        if (!(part.childElementCount > 2 * partBlocks && split(part)))
+        if (!(blocksOf(part) > 2 * partBlocks && split(part)))
             part = part.nextElementSibling;
     }
 }
@@ -202,18 +204,22 @@ if (first + removed > before)
 const x = window.scrollX, y = window.scrollY;
 const start = blockElement(first);
 const next = blockElement(first + removed);
+// The new blocks go into the last part, and the run may reach to its end.
+const last = parts.length > 0 && (!start || !next) ? refill(parts[parts.length - 1]) : null;
 const template = document.createElement('template');
 template.innerHTML = html;
 if (start)
     start.parentNode.insertBefore(template.content, start);
-else if (parts.length > 0)
-    parts[parts.length - 1].append(template.content);
+else if (last)
+    last.append(template.content);
 else
     body.append(newPart(0)), body.lastElementChild.append(template.content);
 if (removed > 0) {
+    // The parts between those of the run's ends go whole, emptied or not.
+    for (let p = partOfBlock(first) + 1; p < (next ? partOfBlock(first + removed) : parts.length); ++p)
+        forget(parts[p]);
     const range = document.createRange();
     range.setStartBefore(start);
-    const last = parts[parts.length - 1];
     if (next)
         range.setEndBefore(next);
     else

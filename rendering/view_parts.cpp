@@ -34,6 +34,13 @@ constexpr double BLOCK_PIXELS = 16 + LINE_HEIGHT / 2;
 constexpr double BODY_PADDING = 32;
 constexpr double FALLBACK_WIDTH = 800;
 
+// How near the viewport, in CSS pixels above and below it, a part is refilled, and how far it
+// is emptied: a part is some thousands of pixels high, so that the parts on the screen and
+// those next to them stay filled while the reader scrolls, and no part is emptied and refilled
+// over and over by a reader going up and down.
+constexpr int EMPTY_NEAR = 1500;
+constexpr int EMPTY_FAR = 4000;
+
 QByteArrayView block_html(const PreviewPage &page, qsizetype index)
 {
     const qsizetype start = index == 0 ? 0 : page.blocks[index - 1].end;
@@ -71,13 +78,43 @@ qsizetype bytes_of(const PreviewPage &page, qsizetype first, qsizetype count)
     return page.blocks[first + count - 1].end - start;
 }
 
-void append_part(QByteArray &html, const PreviewPage &page, qsizetype first, qsizetype count, double width)
+// The name of the element that a block's HTML begins with, or nothing.
+QByteArrayView element_name(QByteArrayView html)
+{
+    qsizetype end = 1;
+    while (end < html.size() && ((html[end] >= 'a' && html[end] <= 'z') || (html[end] >= '0' && html[end] <= '9')))
+        ++end;
+    return html.startsWith('<') && end > 1 ? html.sliced(1, end - 1) : QByteArrayView();
+}
+
+// Whether HTML can stand in a comment of the page's markup and come out of it unchanged: no
+// end of a comment in it, nor a character that the parser changes there and not in text.
+bool fits_in_comment(QByteArrayView html)
+{
+    return !html.contains("-->") && !html.contains("--!>") && !html.contains('\r') && !html.contains('\0');
+}
+
+// A part far from the top goes emptied, as the view empties a part far from its viewport
+// (view_blocks_script), at its estimated height: only the parts that the reader comes near are
+// ever parsed.
+void append_part(QByteArray &html, const PreviewPage &page, qsizetype first, qsizetype count, double width, bool empty)
 {
     const double line = std::max(width, BODY_PADDING * 2) - BODY_PADDING;
-    const double height = count * BLOCK_PIXELS + bytes_of(page, first, count) * PIXELS_PER_BYTE / line * LINE_HEIGHT;
+    const QByteArray height = QByteArray::number(
+        std::ceil(count * BLOCK_PIXELS + bytes_of(page, first, count) * PIXELS_PER_BYTE / line * LINE_HEIGHT));
     const qsizetype start = first == 0 ? 0 : page.blocks[first - 1].end;
-    html += "<tv-part style=\"contain-intrinsic-size: auto " + QByteArray::number(std::ceil(height)) + "px\">";
-    html += QByteArrayView(page.body).sliced(start, bytes_of(page, first, count));
+    const QByteArrayView blocks = QByteArrayView(page.body).sliced(start, bytes_of(page, first, count));
+    const QByteArrayView first_name = element_name(block_html(page, first));
+    const QByteArrayView last_name = element_name(block_html(page, first + count - 1));
+    if (empty && !first_name.isEmpty() && !last_name.isEmpty() && fits_in_comment(blocks)) {
+        html += "<tv-part class=\"tv-emptied\" data-blocks=\"" + QByteArray::number(count) + "\" data-first=\""
+                + first_name + "\" data-last=\"" + last_name + "\" style=\"height: " + height + "px\"><!--";
+        html += blocks;
+        html += "--></tv-part>";
+        return;
+    }
+    html += "<tv-part style=\"contain-intrinsic-size: auto " + height + "px\">";
+    html += blocks;
     html += "</tv-part>";
 }
 
@@ -120,7 +157,7 @@ QByteArray view_page_html(const PreviewPage &page, qsizetype blocks, double widt
     html += preview_page_head();
     for (qsizetype first = 0; first < blocks;) {
         const qsizetype count = part_size(page, first);
-        append_part(html, page, first, count, width_or_fallback(width));
+        append_part(html, page, first, count, width_or_fallback(width), first > 0);
         first += count;
     }
     html += PREVIEW_PAGE_TAIL;
@@ -133,7 +170,7 @@ QByteArray next_parts_html(const PreviewPage &page, qsizetype first, double widt
     qsizetype end = first;
     while (end < page.blocks.size() && (end == first || bytes_of(page, first, end - first) < PIECE_BYTES)) {
         const qsizetype size = part_size(page, end);
-        append_part(html, page, end, size, width_or_fallback(width));
+        append_part(html, page, end, size, width_or_fallback(width), true);
         end += size;
     }
     *count = end - first;
@@ -141,18 +178,93 @@ QByteArray next_parts_html(const PreviewPage &page, qsizetype first, double widt
 }
 
 // The parts are the children of body; a page not in parts has body as its one part.
+//
+// A part far from the viewport is emptied: its blocks go, and their HTML waits in a comment, the
+// part's one child, with the part held at the height it had (class `tv-emptied`; how many blocks
+// it holds and the names of its first and last are in data attributes). A style, layout and paint
+// of its blocks then cost nothing, and their HTML costs less than their elements. A part is
+// refilled as it comes within EMPTY_NEAR pixels of the viewport, and by every script before it
+// touches its blocks; it is emptied once farther than EMPTY_FAR, unless the view placed itself in
+// it. The watchers that do so live in the application's world of the document, with it.
 const QString &view_blocks_script()
 {
     static const QString script = uR"js(
 var body = document.body;
 var parts = !body ? [] : parted ? body.children : [body];
 var partStarts = [], blocksHeld = 0;
+function isEmptied(part) { return parted && part.classList.contains('tv-emptied'); }
+function blocksOf(part) { return isEmptied(part) ? Number(part.dataset.blocks) : part.childElementCount; }
+function firstName(part) { return isEmptied(part) ? part.dataset.first : part.firstElementChild.localName; }
+function lastName(part) { return isEmptied(part) ? part.dataset.last : part.lastElementChild.localName; }
+function empty(part, height) {
+    part.dataset.blocks = part.childElementCount;
+    part.dataset.first = part.firstElementChild.localName;
+    part.dataset.last = part.lastElementChild.localName;
+    part.replaceChildren(document.createComment(part.innerHTML));
+    part.style.height = height + 'px';
+    part.classList.add('tv-emptied');
+}
+// Gives the part, refilled; refilled far from the viewport, it is emptied again.
+function refill(part) {
+    if (!isEmptied(part))
+        return part;
+    var template = document.createElement('template');
+    template.innerHTML = part.firstChild.data;
+    part.replaceChildren(template.content);
+    part.style.containIntrinsicSize = 'auto ' + part.style.height;
+    part.style.height = '';
+    part.classList.remove('tv-emptied');
+    delete part.dataset.blocks;
+    delete part.dataset.first;
+    delete part.dataset.last;
+    watchAgain(part);
+    return part;
+}
+// The far watcher tells afresh whether the part is far.
+function watchAgain(part) {
+    partWatchers().far.unobserve(part);
+    partWatchers().far.observe(part);
+}
+// A part taken out of the page is no longer watched, nor held by the watchers.
+function forget(part) {
+    if (window.tvPartWatchers) {
+        window.tvPartWatchers.near.unobserve(part);
+        window.tvPartWatchers.far.unobserve(part);
+    }
+}
+function partWatchers() {
+    if (!window.tvPartWatchers) {
+        var near = new IntersectionObserver(function (entries) {
+            for (var entry of entries) {
+                if (entry.isIntersecting && entry.target.isConnected)
+                    refill(entry.target);
+            }
+        }, {rootMargin: '%1px 0px'});
+        var far = new IntersectionObserver(function (entries) {
+            var going = entries.filter(function (entry) {
+                var part = entry.target;
+                return !entry.isIntersecting && part.isConnected && !isEmptied(part)
+                       && !part.classList.contains('tv-shown') && part.childElementCount > 0;
+            }).map(function (entry) { return entry.target; });
+            // All heights first: each emptying changes the layout that a height would be read from.
+            var heights = going.map(function (part) { return part.getBoundingClientRect().height; });
+            going.forEach(function (part, i) { empty(part, heights[i]); });
+        }, {rootMargin: '%2px 0px'});
+        window.tvPartWatchers = {near: near, far: far};
+    }
+    return window.tvPartWatchers;
+}
 function indexParts() {
     partStarts = [];
     blocksHeld = 0;
+    var watchers = parted && parts.length > 0 ? partWatchers() : null;
     for (var p = 0; p < parts.length; ++p) {
         partStarts.push(blocksHeld);
-        blocksHeld += parts[p].childElementCount;
+        blocksHeld += blocksOf(parts[p]);
+        if (watchers) {
+            watchers.near.observe(parts[p]);
+            watchers.far.observe(parts[p]);
+        }
     }
 }
 indexParts();
@@ -171,7 +283,7 @@ function blockElement(i) {
     if (i < 0 || i >= blocksHeld)
         return null;
     var p = partOfBlock(i);
-    return parts[p].children[i - partStarts[p]];
+    return refill(parts[p]).children[i - partStarts[p]];
 }
 // The last block whose top is at or above offset y of the page, or -1. The parts are searched
 // by their own boxes first, so that only the part found is laid out.
@@ -183,7 +295,7 @@ function lastBlockAbove(y) {
         var middle = (low + high + 1) >> 1;
         if (top(parts[middle]) <= y) low = middle; else high = middle - 1;
     }
-    var kids = parts[low].children;
+    var kids = refill(parts[low]).children;
     if (kids.length == 0 || top(kids[0]) > y)
         return partStarts[low] - 1;
     var first = 0, last = kids.length - 1;
@@ -195,20 +307,30 @@ function lastBlockAbove(y) {
 }
 // Keeps the part of an element and the one above it laid out, so that a place found in it stays
 // where it was found when the engine lays out what comes into view; those kept for the place
-// before go back to the engine's choice.
+// before go back to the engine's choice, and are emptied if far.
 function layOutAround(e) {
     if (!parted || !e)
         return;
     var kept = [e.parentElement, e.parentElement.previousElementSibling];
     for (var part of Array.from(body.querySelectorAll('tv-part.tv-shown'))) {
-        if (kept.indexOf(part) < 0)
+        if (kept.indexOf(part) < 0) {
             part.classList.remove('tv-shown');
+            watchAgain(part);
+        }
     }
     for (var part of kept) {
         if (part)
-            part.classList.add('tv-shown');
+            refill(part).classList.add('tv-shown');
     }
 }
-)js"_s;
+)js"_s.arg(EMPTY_NEAR).arg(EMPTY_FAR);
     return script;
+}
+
+// Run on every page of the view once its HTML is in: a page loaded whole has its far parts
+// emptied without waiting for a script of the view.
+QString parts_watching_script()
+{
+    return u"(function () {\nvar parted = !!document.body && !!document.querySelector('body > tv-part');\n"_s
+           + view_blocks_script() + u"})();\n"_s;
 }

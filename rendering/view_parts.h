@@ -29,13 +29,20 @@ bool loads_in_pieces(const PreviewPage &page);
 qsizetype part_size(const PreviewPage &page, qsizetype first);
 // The page's first `blocks` blocks (all of them, or the ends of whole parts) as the view holds
 // them: its head, then its parts, each with the height estimated for a view `width` CSS pixels
-// wide. A page not held in parts is given as it is.
+// wide, those after the first emptied (view_blocks_script). A page not held in parts is given
+// as it is.
 QByteArray view_page_html(const PreviewPage &page, qsizetype blocks, double width);
-// The parts from block `first` on (the beginning of a part), as many as fit in PIECE_BYTES and
-// at least one; `count` is set to how many blocks they hold.
+// The parts from block `first` on (the beginning of a part), emptied, as many as fit in
+// PIECE_BYTES and at least one; `count` is set to how many blocks they hold.
 QByteArray next_parts_html(const PreviewPage &page, qsizetype first, double width, qsizetype *count);
 
-// Code that every script of the view over the page's blocks begins with: `blockCount()`,
-// `block(i)` (the element of block i), `blockIndex(element)`, and `partAt(y)` for an offset of
-// the page. `parted` must be defined before it, as whether the page is held in parts.
+// Code that every script of the view over the page's blocks begins with: `blockTotal()`,
+// `blockElement(i)` (the element of block i), `lastBlockAbove(y)` for an offset of the page,
+// `layOutAround(element)`, and `indexParts()` after the parts changed. `parted` must be defined
+// before it, as whether the page is held in parts. It also empties the parts far from the
+// viewport and refills them as they come near (view_parts.cpp): `refill(part)` before touching
+// a part's blocks, `blocksOf(part)`, `firstName(part)` and `lastName(part)` for what an emptied
+// one holds, `forget(part)` for a part taken out of the page.
 const QString &view_blocks_script();
+// Watches the parts of a page as it has loaded, to empty those far from the viewport.
+QString parts_watching_script();

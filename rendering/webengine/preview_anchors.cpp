@@ -3,6 +3,8 @@
 
 #include "preview_anchors.h"
 
+#include "rendering/view_parts.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -11,8 +13,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // GitHub's slugger: what is neither a letter, a mark, a number, a connector, a space nor a
-// hyphen goes; a repeated anchor takes the first free "-N".
+// hyphen goes; a repeated anchor takes the first free "-N". The headings of an emptied part are
+// read from a copy of it out of the page, and the part is refilled for the one found.
 const QString SCROLL_TO_ANCHOR = uR"js((function (anchor) {
+var parted = !!document.querySelector('body > tv-part');
+%1
 history.replaceState(history.state, '', location.pathname + location.search);
 if (anchor === '') {
     window.scrollTo(0, 0);
@@ -26,20 +31,43 @@ function unique(slug) {
     taken[result] = 0;
     return result;
 }
-var wanted = [anchor, anchor.toLowerCase()];
-var headings = document.querySelectorAll('h1, h2, h3, h4, h5, h6');
-for (var i = 0; i < headings.length; ++i) {
-    var slug = headings[i].textContent.toLowerCase().replace(/[^\p{L}\p{M}\p{N}\p{Pc} -]/gu, '').replace(/ /g, '-');
-    if (wanted.indexOf(unique(slug)) >= 0) {
-        headings[i].scrollIntoView();
-        return true;
-    }
+var places = parted ? Array.from(parts) : [document];
+function contents(place) {
+    if (!isEmptied(place))
+        return place;
+    var template = document.createElement('template');
+    template.innerHTML = place.firstChild.data;
+    return template.content;
 }
-var element = document.getElementById(anchor) || document.getElementsByName(anchor)[0];
-if (element)
-    element.scrollIntoView();
-return !!element;
-}))js"_s;
+// The element of the page that stands where `found` does in the contents of a place.
+function inPage(place, content, found, selector) {
+    if (content === place)
+        return found;
+    var index = Array.from(content.querySelectorAll(selector)).indexOf(found);
+    return refill(place).querySelectorAll(selector)[index];
+}
+function scrollToFirst(selector, matches) {
+    for (var place of places) {
+        var content = contents(place);
+        for (var element of content.querySelectorAll(selector)) {
+            if (matches(element)) {
+                inPage(place, content, element, selector).scrollIntoView();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+var wanted = [anchor, anchor.toLowerCase()];
+var headings = 'h1, h2, h3, h4, h5, h6';
+if (scrollToFirst(headings, function (heading) {
+    var slug = heading.textContent.toLowerCase().replace(/[^\p{L}\p{M}\p{N}\p{Pc} -]/gu, '').replace(/ /g, '-');
+    return wanted.indexOf(unique(slug)) >= 0;
+}))
+    return true;
+return scrollToFirst('[id]', function (element) { return element.id === anchor; })
+       || scrollToFirst('[name]', function (element) { return element.getAttribute('name') === anchor; });
+}))js"_s.arg(view_blocks_script());
 
 } // namespace
 

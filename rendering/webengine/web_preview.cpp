@@ -9,6 +9,7 @@
 #include "preview_scrolling.h"
 #include "rendering/page_patch.h"
 #include "rendering/preview_view_style.h"
+#include "rendering/view_parts.h"
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -120,6 +121,19 @@ QWebEngineScript view_style_script(bool dark)
     return script;
 }
 
+// Watches the parts of every page of the view once it has loaded, emptying those far from the
+// viewport (view_parts.h).
+QWebEngineScript parts_watching()
+{
+    QWebEngineScript script;
+    script.setName(u"parts-watching"_s);
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(parts_watching_script());
+    return script;
+}
+
 QString view_id(const QObject *view)
 {
     return u"view-"_s + QString::number(reinterpret_cast<quintptr>(view), 16);
@@ -143,6 +157,7 @@ WebPreview::WebPreview(PreviewScheme *scheme, QWidget *parent)
     if (const QString face = hangul_face(); !face.isEmpty())
         settings->setFontFamily(QWebEngineSettings::SansSerifFont, face);
     page->scripts().insert(view_style_script(false));
+    page->scripts().insert(parts_watching());
     setPage(page);
     _scrolling = new PreviewScrolling(page, this);
     connect(page, &QWebEnginePage::loadStarted, this, &WebPreview::on_load_started);

@@ -34,21 +34,51 @@ QByteArray paragraph(qsizetype i)
     return "<p>문단 " + QByteArray::number(i) + " " + QByteArray(i % 7 * 40, 'x') + "</p>\n";
 }
 
-// The bodies of the parts in a view's HTML.
-QList<QByteArray> parts_of(const QByteArray &html)
-{
-    static const QRegularExpression part(u"<tv-part style=\"contain-intrinsic-size: auto \\d+px\">(.*?)</tv-part>"_s,
-                                         QRegularExpression::DotMatchesEverythingOption);
-    QList<QByteArray> parts;
-    const QString text = QString::fromUtf8(html);
-    for (auto match = part.globalMatch(text); match.hasNext();)
-        parts.append(match.next().captured(1).toUtf8());
-    return parts;
-}
-
 qsizetype blocks_in(const QByteArray &part)
 {
     return part.count("</p>\n") + part.count("</h2>\n") + part.count("</table>\n") + part.count("</pre>\n");
+}
+
+// A part of a view's HTML: its body, and whether it came emptied.
+struct Part {
+    QByteArray body;
+    bool emptied = false;
+};
+
+// The parts in a view's HTML. An emptied part holds its body in a comment and tells how many
+// blocks it holds and the names of the first and last: a part that does not tell them right
+// is given with an empty body.
+QList<Part> parts_of(const QByteArray &html)
+{
+    static const QRegularExpression part(
+        u"<tv-part (?:style=\"contain-intrinsic-size: auto \\d+px\">(.*?)</tv-part>"
+        u"|class=\"tv-emptied\" data-blocks=\"(\\d+)\" data-first=\"(\\w+)\" data-last=\"(\\w+)\""
+        u" style=\"height: \\d+px\"><!--(.*?)--></tv-part>)"_s,
+        QRegularExpression::DotMatchesEverythingOption);
+    QList<Part> parts;
+    const QString text = QString::fromUtf8(html);
+    for (auto match = part.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        if (found.capturedLength(1) > 0) {
+            parts.append({found.captured(1).toUtf8()});
+            continue;
+        }
+        const QByteArray body = found.captured(5).toUtf8();
+        const QRegularExpression first(u"^<"_s + found.captured(3) + u"[ >]"_s);
+        const QString last = u"</"_s + found.captured(4) + u">\n"_s;
+        const bool told_right = blocks_in(body) == found.captured(2).toLongLong()
+                                && first.match(found.captured(5)).hasMatch() && found.captured(5).endsWith(last);
+        parts.append({told_right ? body : QByteArray(), true});
+    }
+    return parts;
+}
+
+QByteArray bodies(const QList<Part> &parts)
+{
+    QByteArray joined;
+    for (const Part &part : parts)
+        joined += part.body;
+    return joined;
 }
 
 } // namespace
@@ -100,17 +130,21 @@ private Q_SLOTS:
         QVERIFY(is_parted(page));
         QVERIFY(whole.startsWith(preview_page_head()));
         QVERIFY(whole.endsWith("</body></html>"));
-        const QList<QByteArray> parts = parts_of(whole);
+        // Only the first part comes filled: the view fills the others as the reader comes near.
+        const QList<Part> parts = parts_of(whole);
         QList<qsizetype> found;
-        for (const QByteArray &part : parts)
-            found.append(blocks_in(part));
+        for (const Part &part : parts) {
+            QCOMPARE(part.emptied, &part != &parts.first());
+            found.append(blocks_in(part.body));
+        }
         QCOMPARE(found, sizes);
-        QCOMPARE(parts.join(), body);
+        QCOMPARE(bodies(parts), body);
 
         const qsizetype top = part_size(page, 0);
         QCOMPARE(top, sizes.first());
         QByteArray pieced = view_page_html(page, top, 600);
         QCOMPARE(parts_of(pieced).size(), 1);
+        QVERIFY(!parts_of(pieced).first().emptied);
         pieced.chop(qsizetype(strlen("</body></html>")));
         for (qsizetype shown = top; shown < page.blocks.size();) {
             qsizetype count = 0;
@@ -121,6 +155,31 @@ private Q_SLOTS:
             shown += count;
         }
         QCOMPARE(pieced + "</body></html>", whole);
+    }
+
+    void a_part_that_a_comment_would_change_comes_filled_data()
+    {
+        QTest::addColumn<QByteArray>("block");
+        QTest::newRow("the end of a comment") << QByteArray("<p>화살표 --></p>\n");
+        QTest::newRow("the other end of a comment") << QByteArray("<p>화살표 --!></p>\n");
+        QTest::newRow("a carriage return") << QByteArray("<p>줄\r바꿈</p>\n");
+        QTest::newRow("a null character") << QByteArray("<p>널\0문자</p>\n", sizeof("<p>널\0문자</p>\n") - 1);
+    }
+
+    // The converter escapes '>' and drops carriage returns and null characters, but should a
+    // block hold them, its part comes filled rather than changed.
+    void a_part_that_a_comment_would_change_comes_filled()
+    {
+        QFETCH(QByteArray, block);
+        const PreviewPage page = page_of(3 * PART_BLOCKS, [&block](qsizetype i) {
+            return i == PART_BLOCKS + 5 ? block : paragraph(i);
+        });
+        const QList<Part> parts = parts_of(view_page_html(page, page.blocks.size(), 600));
+        QCOMPARE(parts.size(), 3);
+        QVERIFY(!parts[1].emptied);
+        QVERIFY(parts[1].body.contains(block));
+        QVERIFY(parts[2].emptied);
+        QCOMPARE(bodies(parts), page.body);
     }
 
     // A part's height is estimated from its bytes and the view's width: more text, or a

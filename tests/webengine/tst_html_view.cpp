@@ -332,17 +332,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("anchor");
         QTest::addColumn<int>("heading"); // in the order of the page
-        QTest::newRow("Hangul heading with punctuation") << u"#둘째-제목"_s << 1;
-        QTest::newRow("repeated heading") << u"#반복-1"_s << 3;
-        QTest::newRow("capitals and a code span") << u"#api-설명"_s << 4;
-        QTest::newRow("percent-encoded") << u"#%EB%91%98%EC%A7%B8-%EC%A0%9C%EB%AA%A9"_s << 1;
+        QTest::addColumn<int>("paragraphs"); // after each heading
+        QTest::newRow("Hangul heading with punctuation") << u"#둘째-제목"_s << 1 << 60;
+        QTest::newRow("repeated heading") << u"#반복-1"_s << 3 << 60;
+        QTest::newRow("capitals and a code span") << u"#api-설명"_s << 4 << 60;
+        QTest::newRow("percent-encoded") << u"#%EB%91%98%EC%A7%B8-%EC%A0%9C%EB%AA%A9"_s << 1 << 60;
+        // The view has emptied the parts far below the link, those of the headings among them.
+        QTest::newRow("repeated heading, far below") << u"#반복-1"_s << 3 << 600;
     }
 
     void in_page_links_scroll_to_their_heading()
     {
         QFETCH(QString, anchor);
         QFETCH(int, heading);
-        const QString filler = u"채우는 문단입니다.\n\n"_s.repeated(60);
+        QFETCH(int, paragraphs);
+        const QString filler = u"채우는 문단입니다.\n\n"_s.repeated(paragraphs);
         const QStringList headings = {u"# 첫 제목"_s, u"## 둘째 제목!"_s, u"## 반복"_s, u"## 반복"_s,
                                       u"## API `설명`"_s};
         const QString text = u"[이동](%1)\n\n"_s.arg(anchor) + headings.join(u"\n\n"_s + filler) + u"\n\n"_s + filler;
@@ -354,8 +358,11 @@ private Q_SLOTS:
         QVERIFY(settles(window));
         QCOMPARE(evaluate(view, u"window.scrollY"_s).toInt(), 0);
         QVERIFY(click_element(view, u"a"_s));
-        const QString top = u"document.querySelectorAll('h1, h2')[%1].getBoundingClientRect().top"_s.arg(heading);
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(evaluate(view, top).toDouble()) < 2, 10000);
+        // Whether the heading stands at the view's top (not in a part that stands emptied).
+        const QString at_top = QString(BLOCK_ELEMENTS + u".filter(e => /^h[12]$/.test(e.localName)).map(e => e.isConnected"
+                                                        u" && Math.abs(e.getBoundingClientRect().top) < 2)[%1]"_s)
+                                   .arg(heading);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, at_top).toBool(), 10000);
         QVERIFY(!view->url().hasFragment());
 
         // The editing area shows the heading's line at its top.

@@ -47,6 +47,23 @@ QString large_document()
     return text;
 }
 
+// Some 3,000 blocks, paragraphs with a heading now and then: a page of a dozen parts, of which
+// the view holds all but those near the top emptied.
+QString parted_document()
+{
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += (i % 100 == 0 ? u"## 절 %1\n\n"_s : u"문단 %1: 한글과 English가 섞인 *글*.\n\n"_s).arg(i);
+    return text;
+}
+
+// The text without its paragraphs from `first` up to `end`.
+QString without_paragraphs(const QString &text, int first, int end)
+{
+    const qsizetype from = text.indexOf(u"문단 %1:"_s.arg(first));
+    return text.first(from) + text.sliced(text.indexOf(u"문단 %1:"_s.arg(end)));
+}
+
 QString with_raw_block(QString text)
 {
     return text.replace(u"문단 30:"_s, u"<div class=\"box\">상자</div>\n\n문단 30:"_s);
@@ -160,6 +177,57 @@ private Q_SLOTS:
             QCOMPARE(evaluate(view, SCROLLED).toInt(), SCROLL_OFFSET);
         else
             QTRY_VERIFY_WITH_TIMEOUT(qAbs(evaluate(view, SCROLLED).toDouble() - SCROLL_OFFSET) <= 1.0, 10000);
+    }
+
+    void edits_in_emptied_parts_show_as_a_fresh_load_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("emptied"); // a piece of a block that stands emptied before the edit
+        const QString base = parted_document();
+        const auto edited = [&base](const QString &from, const QString &to) {
+            Q_ASSERT(base.contains(from));
+            return QString(base).replace(from, to);
+        };
+        QTest::newRow("inside a paragraph") << edited(u"문단 2001:"_s, u"문단 2001 고침:"_s) << u"문단 2001:"_s;
+        QTest::newRow("inserting blocks") << edited(u"문단 1502:"_s, u"### 새 제목\n\n새 문단\n\n문단 1502:"_s)
+                                          << u"문단 1502:"_s;
+        QTest::newRow("deleting parts whole") << without_paragraphs(base, 701, 1699) << u"문단 701:"_s;
+        QTest::newRow("deleting most of a part, which joins the next")
+            << without_paragraphs(base, 1201, 1430) << u"문단 1201:"_s;
+        QTest::newRow("inserting so many blocks that the part splits")
+            << edited(u"문단 2501:"_s, u"끼운 문단.\n\n"_s.repeated(700) + u"문단 2501:"_s) << u"문단 2501:"_s;
+        QTest::newRow("the last block") << edited(u"문단 2999:"_s, u"문단 2999 고침:"_s) << u"문단 2999:"_s;
+        QTest::newRow("appending a block") << base + u"> 덧붙인 인용"_s << u"문단 2999:"_s;
+        QTest::newRow("deleting the last blocks") << base.first(base.indexOf(u"문단 2901:"_s)) << u"문단 2901:"_s;
+    }
+
+    // An edit in a part that the view holds emptied, far below the reader, lands as in a fresh
+    // load of the same page; the reader stays where they were, and the parts the edit filled are
+    // emptied again.
+    void edits_in_emptied_parts_show_as_a_fresh_load()
+    {
+        QFETCH(QString, after);
+        QFETCH(QString, emptied);
+        const QString expected = freshly_loaded_body(after);
+        QVERIFY(!expected.isEmpty());
+        EditorWindow *window = open_loaded(parted_document());
+        QVERIFY(window);
+        window->show();
+        QWebEngineView *view = view_of(window);
+        run_in_page(view, u"window.scrollTo(0, %1);"_s.arg(SCROLL_OFFSET));
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, SCROLLED).toInt(), SCROLL_OFFSET, 10000);
+        const QString filled_parts = u"document.querySelectorAll('tv-part:not(.tv-emptied)').length"_s;
+        const int filled = evaluate(view, filled_parts).toInt();
+        const QString holds_emptied = u"Array.from(document.querySelectorAll('tv-part.tv-emptied'))"
+                                      u".some(part => part.firstChild.data.includes(%1))"_s;
+        QVERIFY(evaluate(view, holds_emptied.arg(u"'"_s + emptied + u"'"_s)).toBool());
+
+        QSignalSpy loads(view, &QWebEngineView::loadStarted);
+        replace_text(window, after);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, INNER_HTML).toString(), expected, 10000);
+        QVERIFY(loads.isEmpty());
+        QCOMPARE(evaluate(view, SCROLLED).toInt(), SCROLL_OFFSET);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, filled_parts).toInt() <= filled, 10000);
     }
 
     // A window closed while its view adds the pieces of a page goes at once and quietly: the

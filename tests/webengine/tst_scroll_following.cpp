@@ -19,11 +19,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The body element at the top of the view and how far the view has gone into it: the page's
+// The block element at the top of the view and how far the view has gone into it: the page's
 // own account, independent of how the window scrolled it.
 const QString TOP_ELEMENT = uR"js((function () {
     const kids = %1;
     for (let i = kids.length - 1; i >= 0; --i) {
+        if (!kids[i].isConnected)
+            continue; // in an emptied part, not on the screen
         const box = kids[i].getBoundingClientRect();
         if (box.top <= 0.5)
             return [i, -box.top / box.height];
@@ -196,8 +198,9 @@ private Q_SLOTS:
         QTest::newRow("a paragraph near the end") << u"문단 3851: "_s;
     }
 
-    // Where the view has not laid the page out yet, the block of the editing area's top line
-    // still stands at the preview's top within one line, and the preview's scroll does not echo.
+    // Where the view has not laid the page out yet, and holds the blocks emptied, the block of the
+    // editing area's top line still stands at the preview's top within one line, and the
+    // preview's scroll does not echo.
     void the_preview_follows_the_editor_into_parts_not_laid_out()
     {
         QFETCH(QString, piece);
@@ -212,6 +215,7 @@ private Q_SLOTS:
         const int line = line_of(text, piece);
         const BlockOfLine expected = block_of_line(text, line);
         QVERIFY(expected.block >= 0);
+        QCOMPARE(evaluate(view, BLOCK_ELEMENTS + u"[%1].isConnected"_s.arg(expected.block)), QVariant(false)); // emptied
 
         QSignalSpy editor_scrolls(editor_bar(window), &QScrollBar::valueChanged);
         scroll_editor_to(window, line);
@@ -232,8 +236,9 @@ private Q_SLOTS:
         QTest::newRow("near the end") << 0.9;
     }
 
-    // The reader scrolls the preview to a place whose layout was estimated: once it is laid
-    // out, the editing area shows at its top the line of the block at the preview's top.
+    // The reader scrolls the preview to a place whose layout was estimated, in a part emptied:
+    // once it is filled and laid out, the editing area shows at its top the line of the block at
+    // the preview's top.
     void the_editor_follows_the_preview_into_parts_not_laid_out()
     {
         QFETCH(double, fraction);
@@ -244,6 +249,10 @@ private Q_SLOTS:
         window->show();
         QVERIFY(settles(window));
         QWebEngineView *view = view_of(window);
+        const QString part_there = u"Array.from(document.querySelectorAll('tv-part')).find(part => {"
+                                   u" const box = part.getBoundingClientRect(), y = %1 * document.documentElement.scrollHeight;"
+                                   u" return box.top + window.scrollY <= y && y < box.bottom + window.scrollY; })"_s.arg(fraction);
+        QVERIFY(evaluate(view, part_there + u".classList.contains('tv-emptied')"_s).toBool());
         run_in_page(view, u"window.scrollTo(0, %1 * document.documentElement.scrollHeight);"_s.arg(fraction));
         QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, u"window.scrollY"_s).toInt() > 0, 10000);
         QVERIFY(settles(window));

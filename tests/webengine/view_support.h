@@ -15,9 +15,15 @@
 #include <optional>
 
 // The elements of the page's top-level blocks, in order, whether the view holds them in parts
-// or as children of body.
+// or as children of body. The blocks of a part emptied far from the viewport, which holds their
+// HTML in a comment, are given as parsed from it, out of the page.
 inline const QString BLOCK_ELEMENTS = QStringLiteral(
-    "Array.from(document.body.children).flatMap(e => e.localName == 'tv-part' ? Array.from(e.children) : [e])");
+    "Array.from(document.body.children).flatMap(e => e.localName != 'tv-part' ? [e]"
+    " : e.classList.contains('tv-emptied')"
+    " ? Array.from(Object.assign(document.createElement('template'), {innerHTML: e.firstChild.data}).content.children)"
+    " : Array.from(e.children))");
+// How many parts are emptied.
+inline const QString EMPTIED_PARTS = QStringLiteral("document.querySelectorAll('tv-part.tv-emptied').length");
 // The HTML of those blocks, one after another.
 inline const QString BLOCKS_HTML = BLOCK_ELEMENTS + QStringLiteral(".map(e => e.outerHTML).join('\\n')");
 
@@ -39,10 +45,17 @@ inline QVariant evaluate(QWebEngineView *view, const QString &script)
 }
 
 // The text of the page, whether laid out or not: the view leaves parts far from the viewport
-// out of layout, and so out of the text that the engine gives as the page's plain text.
+// out of layout, and so out of the text that the engine gives as the page's plain text, and
+// empties those farther still.
 inline QString page_text(QWebEngineView *view)
 {
-    return evaluate(view, QStringLiteral("document.body ? document.body.textContent : ''")).toString();
+    return evaluate(view, QStringLiteral("(function () {"
+                                         " if (!document.body) return '';"
+                                         " const copy = document.body.cloneNode(true);"
+                                         " for (const part of copy.querySelectorAll('tv-part.tv-emptied'))"
+                                         "     part.innerHTML = part.firstChild.data;"
+                                         " return copy.textContent; })()"))
+        .toString();
 }
 
 // Counts the connections made to it and drops each at once, so that a page asking for
