@@ -5,6 +5,7 @@
 
 #include "documents/document_file.h"
 #include "documents/recovery.h"
+#include "documents/recovery_writer.h"
 #include "documents/regular_file.h"
 
 #include <QFile>
@@ -79,7 +80,7 @@ DocumentSession::DocumentSession(DocumentHost &host, QTextDocument *document, Re
     if (_recovery) {
         _recovery_job = new QTimer(this);
         _recovery_job->setSingleShot(true);
-        connect(_recovery_job, &QTimer::timeout, this, &DocumentSession::write_recovery);
+        connect(_recovery_job, &QTimer::timeout, this, &DocumentSession::_write_recovery_later);
         connect(_document, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
             if (removed > 0 || added > 0)
                 _schedule_recovery();
@@ -234,7 +235,8 @@ void DocumentSession::_schedule_recovery()
 
 bool DocumentSession::recovery_pending() const
 {
-    return _recovery_job && _recovery_job->isActive();
+    return _recovery_job
+        && (_recovery_job->isActive() || (!_recovery_file.isEmpty() && _recovery->writer().writing(_recovery_file)));
 }
 
 int DocumentSession::recovery_delay_ms() const
@@ -242,18 +244,32 @@ int DocumentSession::recovery_delay_ms() const
     return _recovery_job ? _recovery_job->interval() : 0;
 }
 
+// The entry as it stands now, under the file this document's entries go to.
+std::optional<RecoveryEntry> DocumentSession::_take_recovery_entry()
+{
+    _recovery_job->stop();
+    if (!_is_modified)
+        return std::nullopt;
+    if (_recovery_file.isEmpty())
+        _recovery_file = _recovery->new_entry_file();
+    return RecoveryEntry{_current_file, _disk_version, _clock.now_utc(), _host.document_text()};
+}
+
 bool DocumentSession::write_recovery()
 {
     if (!_recovery_job)
         return false;
-    _recovery_job->stop();
-    if (!_is_modified)
-        return false;
-    if (_recovery_file.isEmpty())
-        _recovery_file = _recovery->new_entry_file();
+    std::optional<RecoveryEntry> entry = _take_recovery_entry();
     // A failure is not shown, as with the settings: the entry is only a safety net.
-    return !write_recovery_entry(_recovery_file,
-                                 {_current_file, _disk_version, _clock.now_utc(), _host.document_text()});
+    return entry && !_recovery->writer().write_now(_recovery_file, *entry);
+}
+
+// Only taking the text holds the window: the entry is encoded and written on the writer's
+// thread.
+void DocumentSession::_write_recovery_later()
+{
+    if (std::optional<RecoveryEntry> entry = _take_recovery_entry())
+        _recovery->writer().write_later(_recovery_file, *std::move(entry));
 }
 
 void DocumentSession::drop_recovery()
@@ -262,7 +278,7 @@ void DocumentSession::drop_recovery()
         return;
     _recovery_job->stop();
     if (!_recovery_file.isEmpty())
-        QFile::remove(_recovery_file);
+        _recovery->writer().remove(_recovery_file);
     _recovery_file.clear();
 }
 

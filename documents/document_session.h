@@ -89,10 +89,12 @@ public:
     // False when its own recovery entry could not be written.
     bool restore(const RecoveryEntry &entry);
 
-    // The recovery entry: written now (false when not written), or removed.
+    // The recovery entry: written before this returns (false when not written), or removed
+    // (with a write of it under way, once that ends).
     bool write_recovery();
     void drop_recovery();
-    // Whether a write of the entry is waiting for typing to stop, and how long it waits.
+    // Whether a write of the entry is waiting for typing to stop or under way, and how long
+    // it waits.
     bool recovery_pending() const;
     int recovery_delay_ms() const;
 
@@ -113,6 +115,8 @@ private:
     void _set_path(const std::optional<QString> &path);
     void _mark_unsaved();
     void _schedule_recovery();
+    std::optional<RecoveryEntry> _take_recovery_entry();
+    void _write_recovery_later();
     bool _confirm_overwrite();
     bool _confirm_unopenable_size(qint64 bytes);
     void _know_document_file(const std::optional<FileVersion> &version, const QByteArray &digest = {});

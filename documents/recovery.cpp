@@ -4,6 +4,7 @@
 #include "documents/recovery.h"
 
 #include "documents/document_file.h"
+#include "documents/recovery_writer.h"
 #include "documents/regular_file.h"
 
 #include <QCoreApplication>
@@ -178,9 +179,12 @@ std::unique_ptr<RecoverySession> RecoverySession::start(const QString &folder, Q
 }
 
 RecoverySession::RecoverySession(const QString &folder, const QString &name)
-    : _folder(folder), _name(name), _lock(QDir(folder).filePath(name + LOCK_SUFFIX))
+    : _folder(folder), _name(name), _lock(QDir(folder).filePath(name + LOCK_SUFFIX)),
+      _writer(std::make_unique<RecoveryWriter>())
 {
 }
+
+RecoverySession::~RecoverySession() = default;
 
 QString RecoverySession::new_entry_file()
 {

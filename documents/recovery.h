@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+class RecoveryWriter;
+
 // What a window keeps of a document with unsaved changes, so that it outlives a crash.
 struct RecoveryEntry {
     std::optional<QString> path;        // the document's file; none for an untitled document
@@ -60,10 +62,14 @@ public:
     // fails, and then the program runs without recovery: `failure` then says why. A folder
     // that is a symbolic link or another user's is refused and left as it is.
     static std::unique_ptr<RecoverySession> start(const QString &folder, QString *failure = nullptr);
+    // Writes what is still queued before the lock goes.
+    ~RecoverySession();
 
     const QString &folder() const { return _folder; }
     // A file for one window's entry that no other window of any program uses.
     QString new_entry_file();
+    // Where the windows' entries are written and removed.
+    RecoveryWriter &writer() { return *_writer; }
 
 private:
     RecoverySession(const QString &folder, const QString &name);
@@ -72,6 +78,7 @@ private:
     QString _name;
     QLockFile _lock;
     int _entries = 0;
+    std::unique_ptr<RecoveryWriter> _writer; // after the lock: it ends first
 };
 
 // The entries left by programs that are no longer running. Their locks are held from the
