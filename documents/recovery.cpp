@@ -160,7 +160,7 @@ std::optional<QString> write_recovery_entry(const QString &file, const RecoveryE
     return write_whole_file(file, bytes, {.permissions = OWNER_ONLY, .before_commit = {}});
 }
 
-std::unique_ptr<RecoverySession> RecoverySession::start(const QString &folder, QString *failure)
+std::unique_ptr<RecoverySession> RecoverySession::start(const QString &folder, QString *failure, EntryWrite write)
 {
     if (const std::optional<QString> refusal = make_private_folder(folder)) {
         if (failure)
@@ -169,7 +169,7 @@ std::unique_ptr<RecoverySession> RecoverySession::start(const QString &folder, Q
     }
     const QString name = u"%1-%2"_s.arg(QCoreApplication::applicationPid())
                              .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
-    std::unique_ptr<RecoverySession> session(new RecoverySession(folder, name));
+    std::unique_ptr<RecoverySession> session(new RecoverySession(folder, name, std::move(write)));
     if (!session->_lock.tryLock(0)) {
         if (failure)
             *failure = u"잠금 파일을 만들 수 없습니다"_s;
@@ -178,9 +178,9 @@ std::unique_ptr<RecoverySession> RecoverySession::start(const QString &folder, Q
     return session;
 }
 
-RecoverySession::RecoverySession(const QString &folder, const QString &name)
+RecoverySession::RecoverySession(const QString &folder, const QString &name, EntryWrite write)
     : _folder(folder), _name(name), _lock(QDir(folder).filePath(name + LOCK_SUFFIX)),
-      _writer(std::make_unique<RecoveryWriter>())
+      _writer(std::make_unique<RecoveryWriter>(std::move(write)))
 {
 }
 

@@ -13,6 +13,7 @@
 #include <QLockFile>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,6 +52,9 @@ std::optional<RecoveryEntry> read_recovery_header(const QString &file);
 // Writes the entry, readable by the user alone, replacing the file only once it is whole.
 // Gives the platform's description of a failure, or nothing on success.
 std::optional<QString> write_recovery_entry(const QString &file, const RecoveryEntry &entry);
+// How entries are put on disk: write_recovery_entry, or in tests one that records and holds
+// writes.
+using EntryWrite = std::function<std::optional<QString>(const QString &file, const RecoveryEntry &entry)>;
 
 // The recovery entries of one running program, in a folder shared by every program of the
 // user. A lock file held while the program runs tells its entries from those of a program
@@ -60,8 +64,10 @@ class RecoverySession final
 public:
     // Makes the folder (the user's alone) and takes a lock of its own; nothing when either
     // fails, and then the program runs without recovery: `failure` then says why. A folder
-    // that is a symbolic link or another user's is refused and left as it is.
-    static std::unique_ptr<RecoverySession> start(const QString &folder, QString *failure = nullptr);
+    // that is a symbolic link or another user's is refused and left as it is. The entries are
+    // put on disk by `write`.
+    static std::unique_ptr<RecoverySession> start(const QString &folder, QString *failure = nullptr,
+                                                  EntryWrite write = write_recovery_entry);
     // Writes what is still queued before the lock goes.
     ~RecoverySession();
 
@@ -72,7 +78,7 @@ public:
     RecoveryWriter &writer() { return *_writer; }
 
 private:
-    RecoverySession(const QString &folder, const QString &name);
+    RecoverySession(const QString &folder, const QString &name, EntryWrite write);
 
     QString _folder;
     QString _name;

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-RecoveryWriter::RecoveryWriter() : _thread(&RecoveryWriter::_run, this) {}
+RecoveryWriter::RecoveryWriter(EntryWrite write) : _write(std::move(write)), _thread(&RecoveryWriter::_run, this) {}
 
 RecoveryWriter::~RecoveryWriter()
 {
@@ -40,7 +40,7 @@ std::optional<QString> RecoveryWriter::write_now(const QString &file, const Reco
         _job_ended.wait(lock, [&] { return _running != file; });
     }
     // Nothing of this file is queued or under way now, and only this thread queues.
-    return write_recovery_entry(file, entry);
+    return _write(file, entry);
 }
 
 void RecoveryWriter::remove(const QString &file)
@@ -59,6 +59,12 @@ bool RecoveryWriter::writing(const QString &file) const
 {
     const std::scoped_lock lock(_mutex);
     return _running == file || std::any_of(_queue.begin(), _queue.end(), [&](const Job &job) { return job.file == file; });
+}
+
+bool RecoveryWriter::idle() const
+{
+    const std::scoped_lock lock(_mutex);
+    return _running.isEmpty() && _queue.empty();
 }
 
 void RecoveryWriter::_drop_queued(const QString &file)
@@ -82,7 +88,7 @@ void RecoveryWriter::_run()
         }
         // A failure is not reported: the entry is only a safety net, and the next change
         // writes it again.
-        write_recovery_entry(job.file, job.entry);
+        _write(job.file, job.entry);
         job = {}; // the text goes here, not in the window's thread
         {
             const std::scoped_lock lock(_mutex);

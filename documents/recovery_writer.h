@@ -22,7 +22,7 @@ class RecoveryWriter final
     Q_DISABLE_COPY_MOVE(RecoveryWriter)
 
 public:
-    RecoveryWriter();
+    explicit RecoveryWriter(EntryWrite write = write_recovery_entry);
     // Writes and removes what is still queued first: a program that ends normally leaves
     // every entry as it was last asked for.
     ~RecoveryWriter();
@@ -37,6 +37,8 @@ public:
     void remove(const QString &file);
     // Whether a write of the file is queued or under way.
     bool writing(const QString &file) const;
+    // Whether nothing is queued or under way.
+    bool idle() const;
 
 private:
     struct Job {
@@ -47,6 +49,7 @@ private:
     void _run();
     void _drop_queued(const QString &file); // with _mutex held
 
+    const EntryWrite _write;
     mutable std::mutex _mutex;
     std::condition_variable _work_or_stop; // a job queued, or the writer going
     std::condition_variable _job_ended;

@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "file_support.h"
+#include "held_writes.h"
 
 #include "documents/document_session.h"
 #include "documents/recovery.h"
+#include "documents/recovery_writer.h"
 
 #include <QDir>
 #include <QSet>
@@ -14,6 +16,8 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -84,10 +88,15 @@ public:
     QDateTime now_utc() const override { return QDateTime(QDate(2026, 5, 1), QTime(9, 0), Qt::UTC).addMSecs(now); }
 };
 
+// What happens while the entry that the timer asked for is being written.
+enum class WhileWritten { Saved, ClosedWithoutSaving, NewDocument, TypedOnAndAsked, TypedOnAndPaused };
+
 const QString NOT_OPENED = u"파일을 열 수 없습니다:\n"_s;
 const QString NOT_SAVED = u"저장 실패:\n"_s;
 
 } // namespace
+
+Q_DECLARE_METATYPE(WhileWritten)
 
 class TestDocumentSession : public QObject
 {
@@ -95,6 +104,7 @@ class TestDocumentSession : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> _folder; // one per test: no entry of one test is seen by another
+    std::unique_ptr<HeldWrites> _writes; // ends after the session that writes through it
     std::unique_ptr<RecoverySession> _recovery;
     FakeHost _host;
     FakeWatcher _watcher;
@@ -132,7 +142,8 @@ private Q_SLOTS:
     {
         _folder = std::make_unique<QTemporaryDir>();
         QVERIFY(_folder->isValid());
-        _recovery = RecoverySession::start(_folder->filePath(u"recovery"_s));
+        _writes = std::make_unique<HeldWrites>();
+        _recovery = RecoverySession::start(_folder->filePath(u"recovery"_s), nullptr, _writes->write());
         QVERIFY(_recovery);
         _host.document.clear();
         _host.choices.clear();
@@ -150,6 +161,7 @@ private Q_SLOTS:
     {
         _session.reset();
         _recovery.reset();
+        _writes.reset();
         _folder.reset();
     }
 
@@ -287,6 +299,64 @@ private Q_SLOTS:
         QVERIFY(_session->save());
         QVERIFY(entry_files().isEmpty());
         QVERIFY(!_session->recovery_pending());
+    }
+
+    void while_the_entry_is_written_data()
+    {
+        QTest::addColumn<WhileWritten>("meanwhile");
+        QTest::addColumn<QStringList>("entries"); // the texts kept once every write has ended
+        QTest::newRow("saved: no entry is left") << WhileWritten::Saved << QStringList{};
+        QTest::newRow("closed without saving: no entry is left") << WhileWritten::ClosedWithoutSaving << QStringList{};
+        QTest::newRow("a new document: no entry is left") << WhileWritten::NewDocument << QStringList{};
+        QTest::newRow("typed on and asked about: the newer text") << WhileWritten::TypedOnAndAsked
+                                                                  << QStringList{u"saved\nmore!"_s};
+        QTest::newRow("typed on, then a pause: the newer text") << WhileWritten::TypedOnAndPaused
+                                                                << QStringList{u"saved\nmore!?"_s};
+    }
+
+    void while_the_entry_is_written()
+    {
+        QFETCH(WhileWritten, meanwhile);
+        QFETCH(QStringList, entries);
+        QVERIFY(_session->load(file_with(u"a.md"_s, "saved\n")));
+        _host.type(*_session, u"mo"_s);
+        _writes->hold_next();
+        _clock.now += 15000; // the longest wait has passed: the entry is written at once
+        _host.type(*_session, u"re"_s);
+        QTRY_VERIFY(_writes->held_write_begun());
+        QVERIFY(_session->recovery_pending());
+        switch (meanwhile) {
+        case WhileWritten::Saved:
+            QVERIFY(_session->save());
+            break;
+        case WhileWritten::ClosedWithoutSaving: {
+            const std::jthread releaser = _writes->release_from_another_thread();
+            QVERIFY(_session->write_recovery()); // before the question
+            _session->drop_recovery();           // "No"
+            break;
+        }
+        case WhileWritten::NewDocument:
+            _host.document.clear();
+            _session->start_untitled();
+            break;
+        case WhileWritten::TypedOnAndAsked: {
+            _host.type(*_session, u"!"_s);
+            const std::jthread releaser = _writes->release_from_another_thread();
+            QVERIFY(_session->write_recovery());
+            break;
+        }
+        case WhileWritten::TypedOnAndPaused:
+            _host.type(*_session, u"!"_s);
+            _clock.now += 15000;
+            _host.type(*_session, u"?"_s);
+            break;
+        }
+        _writes->release();
+        QTRY_VERIFY(!_session->recovery_pending() && _recovery->writer().idle());
+        QStringList texts;
+        for (const QString &file : entry_files())
+            texts << read_recovery_entry(file)->text;
+        QCOMPARE(texts, entries);
     }
 
     void restored_text_is_unsaved_and_kept_at_once()
