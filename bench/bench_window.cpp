@@ -8,6 +8,7 @@
 #include "app/editor_window.h"
 #include "bench/markdown_corpus.h"
 #include "bench/window_support.h"
+#include "documents/document_session.h"
 #include "documents/file_watcher.h"
 #include "documents/recovery.h"
 #include "documents/settings_paths.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -202,6 +204,83 @@ void keystroke(benchmark::State &state, Shape shape, Guarding guarding, Counts c
     state.counters["without_paint_median_ms"] = events.median();
 }
 
+// Times the handling of one timer's events, from before the timer sees one to the end of
+// what its timeout runs: how long it holds the event loop.
+class TimerTurns final : public QObject
+{
+public:
+    explicit TimerTurns(QTimer *timer) : _timer(timer)
+    {
+        timer->installEventFilter(this);
+        // Connected after the owner's own slot: runs once that has returned.
+        connect(timer, &QTimer::timeout, this, [this] {
+            held.add(milliseconds(_clock.nsecsElapsed()));
+            held_thread.add(milliseconds(thread_time() - _thread_time_at_start));
+            ++turns;
+        });
+    }
+    ~TimerTurns() override { _timer->removeEventFilter(this); }
+
+    Statistics held;
+    Statistics held_thread;
+    int turns = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            _clock.start();
+            _thread_time_at_start = thread_time();
+        }
+        return false;
+    }
+
+private:
+    QTimer *_timer;
+    QElapsedTimer _clock;
+    qint64 _thread_time_at_start = 0;
+};
+
+// A key, the refresh, and 2 s later the recovery entry that the session's timer writes: how
+// long that timer holds the window (wall and the thread's processor time), and how long
+// until the entry is on disk.
+void BM_recovery_entry_after_typing(benchmark::State &state)
+{
+    OpenWindow open(document_path(Shape::Mixed, state.range(0)), Guarding::On);
+    auto *session = open.window->findChild<DocumentSession *>();
+    QTest::keyClick(open.window->editing_area(), Qt::Key_X);
+    QTimer *recovery_timer = nullptr;
+    for (QTimer *timer : session->findChildren<QTimer *>()) {
+        if (timer->isActive() && timer->isSingleShot() && timer->interval() == session->recovery_delay_ms())
+            recovery_timer = timer;
+    }
+    if (!recovery_timer) {
+        state.SkipWithError("no recovery timer runs after a key");
+        return;
+    }
+    TimerTurns turns(recovery_timer);
+    Statistics on_disk;
+    for (auto _ : state) {
+        QTest::keyClick(open.window->editing_area(), Qt::Key_X);
+        const int turns_before = turns.turns;
+        QElapsedTimer clock;
+        const bool written = QTest::qWaitFor([&] {
+            if (turns.turns > turns_before && !clock.isValid())
+                clock.start();
+            return turns.turns > turns_before && !session->recovery_pending();
+        }, 10000);
+        if (!written) {
+            state.SkipWithError("the entry was not written");
+            return;
+        }
+        on_disk.add(milliseconds(clock.nsecsElapsed()));
+    }
+    state.counters["held_median_ms"] = turns.held.median();
+    state.counters["held_max_ms"] = turns.held.max();
+    state.counters["held_thread_median_ms"] = turns.held_thread.median();
+    state.counters["on_disk_after_median_ms"] = on_disk.median();
+}
+
 // The recovery entry of a window with unsaved changes, as its timer writes it: the text
 // taken from the editing area, encoded, written to a new file, synced to disk and renamed
 // over the entry.
@@ -254,6 +333,11 @@ BENCHMARK_CAPTURE(keystroke, counts_hidden, Shape::Mixed, Guarding::Off, Counts:
 BENCHMARK_CAPTURE(keystroke, guarded, Shape::Mixed, Guarding::On)->Name("BM_keystroke_guarded")->Apply([](auto *b) {
     window_benchmark(b, 2000);
 });
+BENCHMARK(BM_recovery_entry_after_typing)
+    ->Arg(MEDIUM_DOCUMENT)
+    ->Arg(LARGE_DOCUMENT)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(BM_recovery_entry_write)
     ->Arg(MEDIUM_DOCUMENT)
     ->Arg(LARGE_DOCUMENT)
