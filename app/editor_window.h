@@ -192,6 +192,7 @@ private:
     // documents/editor_window_session.cpp: the window as its document session's host
     void _setup_session();
     QString document_text() const override;
+    TakenText take_document_text() const override;
     void show_file_text(const QString &text, Placement placement) override;
     bool document_on_screen() const override;
     void tell_error(const QString &text) override;

@@ -244,32 +244,35 @@ int DocumentSession::recovery_delay_ms() const
     return _recovery_job ? _recovery_job->interval() : 0;
 }
 
-// The entry as it stands now, under the file this document's entries go to.
-std::optional<RecoveryEntry> DocumentSession::_take_recovery_entry()
+// Whether an entry is to be written now, under the file this document's entries go to.
+bool DocumentSession::_entry_due()
 {
     _recovery_job->stop();
     if (!_is_modified)
-        return std::nullopt;
+        return false;
     if (_recovery_file.isEmpty())
         _recovery_file = _recovery->new_entry_file();
-    return RecoveryEntry{_current_file, _disk_version, _clock.now_utc(), _host.document_text()};
+    return true;
 }
 
 bool DocumentSession::write_recovery()
 {
-    if (!_recovery_job)
+    if (!_recovery_job || !_entry_due())
         return false;
-    std::optional<RecoveryEntry> entry = _take_recovery_entry();
     // A failure is not shown, as with the settings: the entry is only a safety net.
-    return entry && !_recovery->writer().write_now(_recovery_file, *entry);
+    return !_recovery->writer().write_now(_recovery_file,
+                                          {_current_file, _disk_version, _clock.now_utc(), _host.document_text()});
 }
 
-// Only taking the text holds the window: the entry is encoded and written on the writer's
-// thread.
+// Only taking the text holds the window: the rest is done on the writer's thread.
 void DocumentSession::_write_recovery_later()
 {
-    if (std::optional<RecoveryEntry> entry = _take_recovery_entry())
-        _recovery->writer().write_later(_recovery_file, *std::move(entry));
+    if (!_entry_due())
+        return;
+    TakenText taken = _host.take_document_text();
+    _recovery->writer().write_later(_recovery_file,
+                                    {_current_file, _disk_version, _clock.now_utc(), std::move(taken.text)},
+                                    taken.finish);
 }
 
 void DocumentSession::drop_recovery()

@@ -18,6 +18,14 @@ class QTimer;
 class RecoverySession;
 struct RecoveryEntry;
 
+// The text of a document taken in as little time as can be, to be finished on another thread.
+struct TakenText {
+    QString text;
+    // Makes `text` the document's text; none when it is that already. Reads nothing but its
+    // argument.
+    QString (*finish)(QString) = nullptr;
+};
+
 // What a document session needs of the window that shows its text.
 class DocumentHost
 {
@@ -26,6 +34,8 @@ public:
 
     // The text as the document file holds it (LF line ends).
     virtual QString document_text() const = 0;
+    // The same, for a copy made on another thread while this one goes on.
+    virtual TakenText take_document_text() const { return {document_text()}; }
     // Shows a text read from the document file in place of the whole text, and refreshes.
     // A reload keeps the cursor and the view where they were; a load puts the cursor at the
     // start.
@@ -115,7 +125,7 @@ private:
     void _set_path(const std::optional<QString> &path);
     void _mark_unsaved();
     void _schedule_recovery();
-    std::optional<RecoveryEntry> _take_recovery_entry();
+    bool _entry_due();
     void _write_recovery_later();
     bool _confirm_overwrite();
     bool _confirm_unopenable_size(qint64 bytes);

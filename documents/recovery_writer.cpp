@@ -19,15 +19,16 @@ RecoveryWriter::~RecoveryWriter()
     _thread.join();
 }
 
-void RecoveryWriter::write_later(const QString &file, RecoveryEntry entry)
+void RecoveryWriter::write_later(const QString &file, RecoveryEntry entry, QString (*finish)(QString))
 {
     {
         const std::scoped_lock lock(_mutex);
+        Job job{file, std::move(entry), finish};
         const auto queued = std::find_if(_queue.begin(), _queue.end(), [&](const Job &job) { return job.file == file; });
         if (queued != _queue.end())
-            queued->entry = std::move(entry);
+            *queued = std::move(job);
         else
-            _queue.push_back({file, std::move(entry)});
+            _queue.push_back(std::move(job));
     }
     _work_or_stop.notify_one();
 }
@@ -86,6 +87,8 @@ void RecoveryWriter::_run()
             _running = job.file;
             _running_removed = false;
         }
+        if (job.finish)
+            job.entry.text = job.finish(std::move(job.entry.text));
         // A failure is not reported: the entry is only a safety net, and the next change
         // writes it again.
         _write(job.file, job.entry);

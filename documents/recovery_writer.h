@@ -28,7 +28,8 @@ public:
     ~RecoveryWriter();
 
     // Queues the entry, replacing one of the same file that is queued and not yet begun.
-    void write_later(const QString &file, RecoveryEntry entry);
+    // `finish`, when given, makes the entry's text what is kept, on the writer's thread.
+    void write_later(const QString &file, RecoveryEntry entry, QString (*finish)(QString) = nullptr);
     // Writes the entry before returning, after a write of the same file under way, and
     // instead of one queued. Gives the platform's description of a failure.
     std::optional<QString> write_now(const QString &file, const RecoveryEntry &entry);
@@ -44,6 +45,7 @@ private:
     struct Job {
         QString file;
         RecoveryEntry entry;
+        QString (*finish)(QString) = nullptr;
     };
 
     void _run();

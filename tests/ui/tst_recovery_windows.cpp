@@ -5,6 +5,7 @@
 
 #include "app/recovery_startup.h"
 #include "documents/recovery.h"
+#include "editing/editing_area.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,6 +83,19 @@ private Q_SLOTS:
             window->editing_area()->undo();
         QTRY_COMPARE_WITH_TIMEOUT(entry_texts(), QStringList{window->editing_area()->text()}, ENTRY_WRITTEN_MS);
         QVERIFY(window->modified());
+    }
+
+    // Taken from the editing area on its thread, made the document's text on the writer's:
+    // line breaks, and the characters the editing area holds as stand-ins, as written.
+    void the_entry_holds_the_text_as_written()
+    {
+        const QString text = u"# 제목\n\n앞\u2029뒤 \uFDD0틀\uFDD1\u2028줄 😀\n"_s;
+        EditorWindow *window = open_window();
+        QTextCursor cursor(window->editing_area()->document());
+        cursor.select(QTextCursor::Document);
+        insert_document_text(cursor, text);
+        QCOMPARE(window->editing_area()->text(), text);
+        QTRY_COMPARE_WITH_TIMEOUT(entry_texts(), QStringList{text}, ENTRY_WRITTEN_MS);
     }
 
     void the_entry_goes_with_the_changes_data()
