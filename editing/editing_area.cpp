@@ -61,6 +61,7 @@ EditingArea::EditingArea(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     _clock.start();
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { _cursor_line.follow(textCursor()); });
 }
 
 double EditingArea::top_line() const

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "editing/cursor_line_shaping.h"
 #include "editing/typing_runs.h"
 
 #include <QElapsedTimer>
@@ -68,6 +69,7 @@ private:
     void type_in_steps(QStringView typed, bool replaces_text, const std::function<void()> &insert);
 
     TypingRuns _runs;
+    CursorLineShaping _cursor_line;
     QElapsedTimer _clock;
     int _undo_steps_after_typing = -1; // any other change, undo and redo among them, moves it
 };
