@@ -5,13 +5,44 @@
 
 #include "editing/text_counts.h"
 
+#include <QEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Digits and their commas are pieces of one character each; the words between them are
+// whole pieces. So a text of new numbers is made of pieces shaped before.
+bool stands_alone(QChar c)
+{
+    return c.isDigit() || c == u',';
+}
+
+QStringList pieces_of(const QString &text)
+{
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!stands_alone(text[i]))
+            continue;
+        if (i > start)
+            pieces.append(text.mid(start, i - start));
+        pieces.append(text.mid(i, 1));
+        start = i + 1;
+    }
+    if (start < text.size())
+        pieces.append(text.mid(start));
+    return pieces;
+}
+
+} // namespace
 
 CountsLabel::CountsLabel(QPlainTextEdit *editor, QWidget *parent)
     : QLabel(parent)
@@ -57,9 +88,67 @@ void CountsLabel::show_counts()
     // Fixed in size, the label repaints without laying the status bar out again at every key.
     // It only grows, so that the counts stand still while their digits change: a text no
     // longer than the longest so far has fitted before (digits are all of one width).
-    if (text.size() <= _longest)
-        return;
-    _longest = text.size();
-    const QSize needed = sizeHint();
-    setFixedSize(std::max(needed.width(), minimumWidth()), needed.height());
+    if (text.size() > _longest)
+        fit_text(std::max(sizeHint().width(), minimumWidth()));
+}
+
+void CountsLabel::fit_text(int width)
+{
+    _longest = text().size();
+    setFixedSize(width, sizeHint().height());
+}
+
+void CountsLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    // In another font the text is shaped anew, and the label fits it anew.
+    if (event->type() == QEvent::FontChange) {
+        _shaped.clear();
+        fit_text(sizeHint().width());
+    }
+}
+
+// As the label would paint it (no frame, right and centred, in the text colour), but from
+// pieces shaped once instead of shaping the whole text at every paint.
+void CountsLabel::paintEvent(QPaintEvent *)
+{
+    QList<const ShapedPiece *> line;
+    qreal width = 0;
+    qreal ascent = 0;
+    qreal descent = 0;
+    for (const QString &piece : pieces_of(text())) {
+        const ShapedPiece &shaped_piece = shaped(piece);
+        line.append(&shaped_piece);
+        width += shaped_piece.width;
+        ascent = std::max(ascent, shaped_piece.ascent);
+        descent = std::max(descent, shaped_piece.descent);
+    }
+    const QRectF area = contentsRect();
+    const qreal baseline = area.top() + (area.height() - ascent - descent) / 2 + ascent;
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    qreal x = area.right() - width;
+    for (const ShapedPiece *piece : line) {
+        for (const QGlyphRun &run : piece->runs)
+            painter.drawGlyphRun(QPointF(x - piece->start, baseline - piece->ascent), run);
+        x += piece->width;
+    }
+}
+
+// Each piece is laid out after a Hangul syllable, as every piece of the text stands after Hangul
+// (or a digit after Hangul): digits, spaces and signs take the script of the text before them,
+// and with it the face they are drawn in.
+const CountsLabel::ShapedPiece &CountsLabel::shaped(const QString &piece)
+{
+    if (const auto found = _shaped.constFind(piece); found != _shaped.cend())
+        return *found;
+    const QString before = u"가"_s;
+    QTextLayout layout(before + piece, font(), this);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const qreal start = line.cursorToX(int(before.size()));
+    const qreal end = line.cursorToX(int(before.size() + piece.size()));
+    return *_shaped.insert(piece, {layout.glyphRuns(int(before.size()), int(piece.size())), start, end - start,
+                                   line.ascent(), line.descent()});
 }

@@ -104,6 +104,40 @@ private Q_SLOTS:
         QCOMPARE(watch.texts_at_paint.first(), u"줄 1, 칸 2 · 글자 5 (공백 제외 4) · 단어 2 · 원고지 1매"_s);
     }
 
+    // Painted from glyphs shaped once, the counts look as the same text in a plain label does,
+    // after a selection and after a change of font too.
+    void painted_as_a_plain_label_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<int>("point_size");
+        QTest::newRow("counts") << QString() << 0;
+        QTest::newRow("of a selection") << u"다라"_s << 0;
+        QTest::newRow("in a larger font") << QString() << 15;
+    }
+
+    void painted_as_a_plain_label()
+    {
+        QFETCH(QString, selected);
+        QFETCH(int, point_size);
+        EditorWindow *window = open_with(u"# 제목\n\n가나 다라 1,234 😀\n"_s);
+        QLabel *counts = counts_of(window);
+        if (!selected.isEmpty())
+            window->editing_area()->find(selected);
+        if (point_size > 0) {
+            QFont larger = counts->font();
+            larger.setPointSize(point_size);
+            counts->setFont(larger);
+        }
+        QTRY_VERIFY(counts->text().startsWith(selected.isEmpty() ? u"줄"_s : u"선택"_s));
+        QLabel plain(counts->text(), counts->parentWidget());
+        plain.setFont(counts->font());
+        plain.setAlignment(counts->alignment());
+        plain.setContentsMargins(counts->contentsMargins());
+        plain.setFixedSize(counts->size());
+        plain.show();
+        QCOMPARE(counts->grab().toImage(), plain.grab().toImage());
+    }
+
     // A document opened in place of another is counted anew.
     void a_new_document_is_counted_anew()
     {
