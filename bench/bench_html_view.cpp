@@ -60,7 +60,7 @@ qint64 wait_for_idle(const EditorWindow *window)
 {
     QElapsedTimer clock;
     clock.start();
-    (void)QTest::qWaitFor([window] { return window->idle(); }, 120'000);
+    (void)run_events_until([window] { return window->idle(); }, 120'000);
     return clock.nsecsElapsed();
 }
 
