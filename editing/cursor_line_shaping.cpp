@@ -8,6 +8,9 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 void drop_glyphs(const QTextBlock &block)
@@ -25,16 +28,29 @@ void drop_glyphs(const QTextBlock &block)
 
 void CursorLineShaping::follow(const QTextCursor &cursor)
 {
-    const QTextBlock block = cursor.block();
-    if (!block.isValid())
+    const QTextBlock line = cursor.block();
+    if (!line.isValid())
         return;
-    if (_line.isNull() || _line.document() != cursor.document() || _line.block() != block) {
-        // If the line left went, the tracking cursor stands in a neighbour: dropping what that
-        // one holds does no harm either.
-        if (!_line.isNull() && _line.document() == cursor.document())
-            drop_glyphs(_line.block());
-        _line = QTextCursor(block);
+    std::array<QTextBlock, 3> beside{line.previous(), line, line.next()};
+    const auto end = std::remove_if(beside.begin(), beside.end(), [](const QTextBlock &block) { return !block.isValid(); });
+    const auto kept_here = [&](const QTextCursor &kept) {
+        return !kept.isNull() && kept.document() == cursor.document();
+    };
+    const bool same = std::equal(_kept.cbegin(), _kept.cend(), beside.begin(), end, [&](const QTextCursor &kept, const QTextBlock &block) {
+        return kept_here(kept) && kept.block() == block;
+    });
+    if (!same) {
+        // A line that went leaves its tracking cursor in a neighbour: dropping what that one
+        // holds does no harm either.
+        for (const QTextCursor &kept : _kept) {
+            if (kept_here(kept) && std::find(beside.begin(), end, kept.block()) == end)
+                drop_glyphs(kept.block());
+        }
+        _kept.clear();
+        for (auto block = beside.begin(); block != end; ++block)
+            _kept.emplace_back(*block);
     }
     // Set again each time: lines that join keep the layout of the first, which may not have it.
-    block.layout()->setCacheEnabled(true);
+    for (auto block = beside.begin(); block != end; ++block)
+        block->layout()->setCacheEnabled(true);
 }

@@ -5,12 +5,16 @@
 
 #include <QTextCursor>
 
-// Keeps the glyphs of the line (block) that holds the insertion cursor shaped from one layout
-// to the next. The plain-text layout drops a line's glyphs as soon as it has laid the line
-// out, so after every key the line was shaped again for each question about the cursor's
-// place (to keep it in view, to draw it, to blink it), the longer the paragraph the dearer.
-// The line left is laid out again at once, which drops what it kept: only one line holds
-// its glyphs.
+#include <vector>
+
+// Keeps the glyphs of the line (block) that holds the insertion cursor, and of the lines just
+// before and after it, shaped from one layout to the next. The plain-text layout drops a
+// line's glyphs as soon as it has laid the line out or painted it, so after every key the
+// line was shaped again for each question about the cursor's place (to keep it in view, to
+// draw it, to blink it) and the lines beside it again to repaint the strip of them that the
+// cursor's line reaches into: the longer the paragraphs, the dearer. A line that is no longer
+// beside the cursor is laid out again at once, which drops what it kept: at most three lines
+// hold their glyphs.
 class CursorLineShaping final
 {
 public:
@@ -19,5 +23,5 @@ public:
     void follow(const QTextCursor &cursor);
 
 private:
-    QTextCursor _line; // at the line that keeps its glyphs; moves with the edits around it
+    std::vector<QTextCursor> _kept; // at the lines that keep their glyphs; move with the edits
 };

@@ -64,22 +64,24 @@ class TestCursorLineShaping final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void only_the_cursor_line_keeps_its_glyphs_data()
+    void lines_beside_the_cursor_keep_their_glyphs_data()
     {
         QTest::addColumn<int>("first_line");
         QTest::addColumn<Then>("then");
         QTest::addColumn<int>("argument");
         QTest::addColumn<QList<int>>("keeping");
-        QTest::newRow("where the cursor is") << 1 << Then::Nothing << 0 << QList<int>{1};
-        QTest::newRow("moved down") << 0 << Then::MovesToLine << 3 << QList<int>{3};
-        QTest::newRow("moved up") << 3 << Then::MovesToLine << 1 << QList<int>{1};
-        QTest::newRow("joined to the line above") << 2 << Then::JoinsLineBefore << 0 << QList<int>{1};
-        QTest::newRow("a line above removed") << 2 << Then::RemovesLine << 0 << QList<int>{1};
-        QTest::newRow("its own line removed") << 2 << Then::RemovesLine << 2 << QList<int>{2};
-        QTest::newRow("a new text") << 3 << Then::NewText << 2 << QList<int>{0};
+        QTest::newRow("where the cursor is") << 2 << Then::Nothing << 0 << QList<int>{1, 2, 3};
+        QTest::newRow("at the first line") << 0 << Then::Nothing << 0 << QList<int>{0, 1};
+        QTest::newRow("moved down") << 0 << Then::MovesToLine << 4 << QList<int>{3, 4, 5};
+        QTest::newRow("moved up") << 5 << Then::MovesToLine << 1 << QList<int>{0, 1, 2};
+        QTest::newRow("moved to the next line") << 2 << Then::MovesToLine << 3 << QList<int>{2, 3, 4};
+        QTest::newRow("joined to the line above") << 3 << Then::JoinsLineBefore << 0 << QList<int>{1, 2, 3};
+        QTest::newRow("a line above removed") << 3 << Then::RemovesLine << 0 << QList<int>{1, 2, 3};
+        QTest::newRow("its own line removed") << 3 << Then::RemovesLine << 3 << QList<int>{2, 3, 4};
+        QTest::newRow("a new text") << 4 << Then::NewText << 2 << QList<int>{0, 1};
     }
 
-    void only_the_cursor_line_keeps_its_glyphs()
+    void lines_beside_the_cursor_keep_their_glyphs()
     {
         QFETCH(int, first_line);
         QFETCH(Then, then);
@@ -87,7 +89,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, keeping);
         QTextDocument document;
         document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
-        document.setPlainText(u"첫째 줄\n둘째 줄\n셋째 줄\n넷째 줄"_s);
+        document.setPlainText(u"첫째 줄\n둘째 줄\n셋째 줄\n넷째 줄\n다섯째 줄\n여섯째 줄"_s);
         lay_out(document);
         CursorLineShaping shaping;
         QTextCursor cursor = at_line(document, first_line);
@@ -115,7 +117,7 @@ private Q_SLOTS:
         lay_out(document);
         shaping.follow(cursor);
         QCOMPARE(lines_keeping_glyphs(document), keeping);
-        // The line left dropped its glyphs by a new layout, not by being left without one.
+        // The lines left dropped their glyphs by a new layout, not by being left without one.
         QVERIFY(all_laid_out(document));
     }
 
@@ -130,7 +132,7 @@ private Q_SLOTS:
         QTextDocument second(u"셋\n넷"_s);
         second.setDocumentLayout(new QPlainTextDocumentLayout(&second));
         shaping.follow(at_line(second, 1));
-        QCOMPARE(lines_keeping_glyphs(second), QList<int>{1});
+        QCOMPARE(lines_keeping_glyphs(second), (QList<int>{0, 1}));
     }
 };
 
