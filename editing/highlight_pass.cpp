@@ -22,10 +22,6 @@ namespace {
 constexpr qsizetype LAID_AT_ONCE_CHARACTERS = 256 * 1024;
 constexpr qsizetype FIRST_SLICE_CHARACTERS = 64 * 1024;
 constexpr qsizetype SLICE_CHARACTERS = 128 * 1024;
-// The pause before each later slice. The HTML view's browser engine runs its own tasks on this
-// thread, one or a few per turn of the event loop: with a slice on every turn, the first load
-// of a 10 MB document's page took about 0.48 s instead of 0.08–0.10 s.
-constexpr int SLICE_PAUSE_MS = 5;
 
 // The fence lines of `text`, the first of its lines being `first_line`.
 std::vector<int> fence_lines(QStringView text, int first_line)
@@ -54,7 +50,7 @@ HighlightPass::HighlightPass(QTextDocument *document, StyleLayer *styles, QList<
     , _next_slice(new QTimer(this))
 {
     _next_slice->setSingleShot(true);
-    _next_slice->setInterval(SLICE_PAUSE_MS);
+    _next_slice->setInterval(0);
     connect(_next_slice, &QTimer::timeout, this, &HighlightPass::lay_next_slice);
     // The ranges being laid are those of the text before the edit.
     connect(document, &QTextDocument::contentsChange, this, [this] {
