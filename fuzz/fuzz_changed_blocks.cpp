@@ -2,13 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The conversion of only the blocks an edit changed, against the conversion of the whole text,
-// and the outline followed through it.
+// the outline followed through it, and the view's patches planned from what it records: from
+// each page to the next, and from the first page to the last, as a view that skipped the pages
+// between them while it was busy.
 // Input: three texts (see texts_of), converted one after the other, each from the one before.
 #include "fuzz/fuzz_support.h"
 
 #include "rendering/changed_blocks.h"
 #include "rendering/markdown.h"
 #include "rendering/outline_headings.h"
+#include "rendering/page_patch.h"
+#include "rendering/preview_page.h"
 #include "tests/text_edits.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -29,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string before;
     require(blocks.convert_whole(parse, before), "the empty text converts");
     outline.update(blocks.body());
+    const PreviewPage first_page = preview_page(blocks.body());
+    PreviewPage shown = first_page;
+    std::optional<PreviewPage> waiting;
     for (const QString &text : texts_of(input_of(data, size), 3)) {
         const std::string after = markdown_utf8(text);
         const HtmlBody old = blocks.body();
@@ -41,7 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         outline.update(blocks.body());
         require(outline.headings() == outline_headings(blocks.body()),
                 "the outline followed from text to text is that of the text");
+        const PreviewPage page = preview_page(blocks.body());
+        if (const std::optional<BlockPatch> patch = plan_block_patch(shown, page))
+            require(patch_brings(shown, *patch, page), "a patch brings the view from page to page");
+        shown = page;
+        waiting = waiting ? following_page(*waiting, page) : page;
         before = after;
     }
+    if (const std::optional<BlockPatch> patch = waiting ? plan_block_patch(first_page, *waiting) : std::nullopt)
+        require(patch_brings(first_page, *patch, *waiting), "a patch over pages skipped brings the view to the last");
     return 0;
 }

@@ -51,9 +51,18 @@ std::optional<BlockRun> recorded_run(const PreviewPage &old_page, const PreviewP
 // Whether every block outside the run is the same in both pages, byte for byte.
 bool only_run_differs(const PreviewPage &old_page, const PreviewPage &new_page, const BlockRun &run)
 {
-    const BlockRun found = changed_blocks(old_page, new_page);
-    return run.first <= found.first && run.first + run.removed >= found.first + found.removed
-           && run.first + run.added >= found.first + found.added;
+    const qsizetype after = old_page.blocks.size() - run.first - run.removed;
+    if (after != new_page.blocks.size() - run.first - run.added)
+        return false;
+    for (qsizetype block = 0; block < run.first; ++block) {
+        if (block_html(old_page, block) != block_html(new_page, block))
+            return false;
+    }
+    for (qsizetype block = 0; block < after; ++block) {
+        if (block_html(old_page, run.first + run.removed + block) != block_html(new_page, run.first + run.added + block))
+            return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rendering/changed_blocks.h"
+#include "rendering/page_patch.h"
 
 #include <algorithm>
 #include <string>
@@ -87,4 +88,30 @@ inline bool change_holds(const HtmlBody &old, const HtmlBody &now)
             return false;
     }
     return true;
+}
+
+// Each block's HTML of a page, in order.
+inline QList<QByteArray> blocks_of(const PreviewPage &page)
+{
+    QList<QByteArray> blocks;
+    for (qsizetype i = 0, start = 0; i < page.blocks.size(); start = page.blocks[i++].end)
+        blocks.append(page.body.sliced(start, page.blocks[i].end - start));
+    return blocks;
+}
+
+// Whether a view that holds the old page holds the new one after the patch, as
+// block_patch_script changes it: the run's elements give way to the HTML of the new run.
+inline bool patch_brings(const PreviewPage &old_page, const BlockPatch &patch, const PreviewPage &new_page)
+{
+    QList<QByteArray> view = blocks_of(old_page);
+    const QList<QByteArray> wanted = blocks_of(new_page);
+    if (patch.run.first + patch.run.removed > view.size() || patch.run.first + patch.run.added > wanted.size())
+        return false;
+    const QList<QByteArray> added = wanted.mid(patch.run.first, patch.run.added);
+    if (patch.html != added.join())
+        return false;
+    view.remove(patch.run.first, patch.run.removed);
+    for (qsizetype i = 0; i < added.size(); ++i)
+        view.insert(patch.run.first + i, added[i]);
+    return view == wanted;
 }

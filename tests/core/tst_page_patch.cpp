@@ -27,32 +27,6 @@ PreviewPage page_of(const QStringList &blocks)
     return page;
 }
 
-// Each block's HTML, in order.
-QList<QByteArray> blocks_of(const PreviewPage &page)
-{
-    QList<QByteArray> blocks;
-    for (qsizetype i = 0, start = 0; i < page.blocks.size(); start = page.blocks[i++].end)
-        blocks.append(page.body.sliced(start, page.blocks[i].end - start));
-    return blocks;
-}
-
-// Whether a view that holds the old page holds the new one after the patch, as
-// block_patch_script changes it: the run's elements give way to the HTML of the new run.
-bool patch_brings(const PreviewPage &old_page, const BlockPatch &patch, const PreviewPage &new_page)
-{
-    QList<QByteArray> view = blocks_of(old_page);
-    const QList<QByteArray> wanted = blocks_of(new_page);
-    if (patch.run.first + patch.run.removed > view.size() || patch.run.first + patch.run.added > wanted.size())
-        return false;
-    const QList<QByteArray> added = wanted.mid(patch.run.first, patch.run.added);
-    if (patch.html != added.join())
-        return false;
-    view.remove(patch.run.first, patch.run.removed);
-    for (qsizetype i = 0; i < added.size(); ++i)
-        view.insert(patch.run.first + i, added[i]);
-    return view == wanted;
-}
-
 // Blocks a..h changed as a change says, the new blocks named after `step`.
 QStringList changed(QStringList blocks, const BlockChange &change, const QString &step)
 {
