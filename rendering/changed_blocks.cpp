@@ -21,6 +21,21 @@ QByteArrayView block_html(const HtmlBody &body, qsizetype block)
     return QByteArrayView(body.html).sliced(start, body.blocks[block].end - start);
 }
 
+// Whether HTML holds characters outside its tags other than white space.
+bool has_text(QByteArrayView html)
+{
+    bool in_tag = false;
+    for (const char c : html) {
+        if (c == '<')
+            in_tag = true;
+        else if (c == '>')
+            in_tag = false;
+        else if (!in_tag && c != ' ' && c != '\n' && c != '\t')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int line_count(std::string_view text)
@@ -112,14 +127,22 @@ bool ChangedBlocks::convert_changes(MdParseFunction parse, int lines, UnchangedL
     }
 }
 
-// Only a block without text shares a line with the one before it (squeezed out by a fence left
-// open above it): a slice never starts or ends between two such blocks.
+// The lines of a block are where its text lies; those of a block without text (an empty quote
+// or item, a rule) are guessed from the lines around it, and so is the first line of a block
+// beside one. A slice's edge blocks hold text and have a line between them and the blocks
+// beside them outside the slice: else a slice may end inside a block that only looks like the
+// one before (an empty quote line above a quote's text, given to an empty quote before it).
 bool ChangedBlocks::has_separate_edges(Slice slice) const
 {
     const QList<BodyBlock> &blocks = _body.blocks;
-    const bool first_separate = slice.first <= 0 || blocks[slice.first - 1].last_line < blocks[slice.first].first_line;
-    const bool last_separate = slice.last + 1 >= blocks.size()
-                               || blocks[slice.last].last_line < blocks[slice.last + 1].first_line;
+    const bool first_separate = slice.first < 0
+                                || (has_text(block_html(_body, slice.first))
+                                    && (slice.first == 0
+                                        || blocks[slice.first - 1].last_line + 1 < blocks[slice.first].first_line));
+    const bool last_separate = slice.last == blocks.size()
+                               || (has_text(block_html(_body, slice.last))
+                                   && (slice.last + 1 == blocks.size()
+                                       || blocks[slice.last].last_line + 1 < blocks[slice.last + 1].first_line));
     return first_separate && last_separate;
 }
 

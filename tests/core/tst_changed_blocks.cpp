@@ -135,7 +135,13 @@ void TestChangedBlocks::edits_data()
     QTest::newRow("a quote's empty last line") << u"하나\n\n> 인용\n>\n\n셋"_s << u"하나\n\n> 인용문\n>\n\n셋"_s
                                                 << true;
     QTest::newRow("a rule above the edit, which would open front matter at a slice's top")
-        << u"하나\n\n---\n제목: 값\n---\n\n둘\n\n셋"_s << u"하나\n\n---\n제목: 값\n---\n\n둘째\n\n셋"_s << true;
+        << u"하나\n\n---\n제목: 값\n---\n\n둘\n\n셋\n\n넷\n\n다섯\n\n여섯\n\n일곱\n\n여덟"_s
+        << u"하나\n\n---\n제목: 값\n---\n\n둘째\n\n셋\n\n넷\n\n다섯\n\n여섯\n\n일곱\n\n여덟"_s << true;
+    // Blocks without text have lines guessed from those around them.
+    QTest::newRow("an empty quote line above a quote's text, after an empty quote")
+        << u"\n>\n\n \n>\n> 가\n\n나\n\n다\n\n라"_s << u">\n>\n\n \n>\n> 가\n\n나\n\n다\n\n라"_s << true;
+    QTest::newRow("empty quotes, one of two lines")
+        << u">\n>\n\n > \n\n>\n\n가\n\n나\n\n다"_s << u"\n>\n\n > \n\n>\n\n가\n\n나\n\n다"_s << true;
     QTest::newRow("front matter at the top edited")
         << u"---\n제목: 값\n---\n\n둘\n\n셋"_s << u"---\n제목: 새 값\n---\n\n둘\n\n셋"_s << true;
     QTest::newRow("a bare address made a link")
