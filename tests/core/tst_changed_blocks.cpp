@@ -242,7 +242,11 @@ void TestChangedBlocks::pages_keep_their_fragments()
     QSet<const char *> memory;
     for (int edit = 0; edit < 40; ++edit) {
         const std::string before = text;
-        text.insert(text.size() / 2 + std::size_t(edit), "x");
+        // A letter typed, then taken back: the text stays within the memory it had.
+        if (edit % 2 == 0)
+            text.insert(text.size() / 2, "x");
+        else
+            text.erase((text.size() - 1) / 2, 1);
         QVERIFY(blocks.convert_changes(parse, line_count(text), unchanged_lines(before, text), line_reader(text)));
         if (edit < 20) {
             // A view holds the last two pages, as one that patches holds the page it shows
