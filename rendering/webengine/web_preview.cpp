@@ -15,6 +15,7 @@
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QMenu>
+#include <QPointF>
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -22,6 +23,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include <cmath>
 #include <functional>
 #include <variant>
 #include <utility>
@@ -89,10 +91,6 @@ QString hangul_face()
 
 const QString VIEW_STYLE = u"view-style"_s;
 
-// A bound on the questions about the page's width after the view is shown again; one or two
-// are asked where it was measured.
-constexpr int LAYOUT_QUESTIONS = 100;
-
 // Each top-level block of the page paints as a layer of its own: a patched block then
 // repaints alone, where the engine would otherwise paint every block of the page again (at
 // 1 MB the painting after a patch takes 36 ms instead of 59; at 10 MB the layers' own upkeep
@@ -159,10 +157,13 @@ WebPreview::WebPreview(PreviewScheme *scheme, QWidget *parent)
     page->scripts().insert(view_style_script(false));
     page->scripts().insert(parts_watching());
     setPage(page);
-    _scrolling = new PreviewScrolling(page, this);
-    connect(page, &QWebEnginePage::loadStarted, this, &WebPreview::on_load_started);
-    connect(page, &QWebEnginePage::loadFinished, this, &WebPreview::on_load_finished);
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebPreview::on_renderer_gone);
+    connect(page, &QWebEnginePage::loadStarted, this, [this] { perform(_state.load_started()); });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool loaded) {
+        perform(_state.load_finished(loaded, _scheme->served(_id), _scheme->served_blocks(_id)));
+    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { perform(_state.renderer_gone()); });
+    connect(page, &QWebEnginePage::scrollPositionChanged, this,
+            [this](const QPointF &position) { perform(_state.scrolled(position.y())); });
     connect(page, &QWebEnginePage::urlChanged, this, &WebPreview::on_url_changed);
 }
 
@@ -203,44 +204,55 @@ void WebPreview::perform(const view_action::Load &load)
 
 void WebPreview::perform(const view_action::Patch &patch)
 {
-    send_script(block_patch_script(patch.patch), patch.ticket);
+    send_script(block_patch_script(patch.patch), [this, ticket = patch.ticket](const QVariant &result) {
+        return _state.answered(ticket, result);
+    });
 }
 
 void WebPreview::perform(const view_action::AddPiece &piece)
 {
-    send_script(parts_append_script(piece.shown, piece.html), piece.ticket);
+    send_script(parts_append_script(piece.shown, piece.html), [this, ticket = piece.ticket](const QVariant &result) {
+        return _state.answered(ticket, result);
+    });
 }
 
-void WebPreview::perform(const view_action::PageChanging &)
+void WebPreview::perform(const view_action::Place &place)
 {
-    _scrolling->page_changing();
+    send_script(place_script(place), [this, ticket = place.ticket](const QVariant &offset) {
+        return _state.placed(ticket, offset);
+    });
 }
 
-void WebPreview::perform(const view_action::PageSettled &settled)
+void WebPreview::perform(const view_action::Ask &ask)
 {
-    _scrolling->page_settled(settled.blocks);
+    send_script(ask_script(ask), [this, ticket = ask.ticket](const QVariant &answer) {
+        return _state.asked(ticket, answer);
+    });
 }
 
-void WebPreview::send_script(const QString &script, quint64 ticket)
+void WebPreview::perform(const view_action::Report &report)
 {
-    // The application's own world runs while the page's scripts are off. The answer is taken
-    // from the event loop: a page answers the scripts still running as it is destroyed, with
-    // its view, and then nothing is to come of them.
-    const auto answer = [this, ticket](const QVariant &result) { perform(_state.answered(ticket, result)); };
+    if (_reader_scrolled)
+        _reader_scrolled(report.place);
+}
+
+void WebPreview::perform(const view_action::AskWidth &question)
+{
+    send_script(u"window.innerWidth"_s, [this, ticket = question.ticket](const QVariant &width) {
+        return _state.width_answered(ticket, std::abs(width.toDouble() * zoomFactor() - this->width()) <= 1);
+    });
+}
+
+// The application's own world runs while the page's scripts are off. The answer is taken from
+// the event loop: a page answers the scripts still running as it is destroyed, with its view,
+// and then nothing is to come of them.
+void WebPreview::send_script(const QString &script, std::function<ViewActions(const QVariant &)> answer)
+{
+    const auto take = [this, answer = std::move(answer)](const QVariant &result) { perform(answer(result)); };
     page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                          [view = QPointer(this), answer](const QVariant &result) {
-                              QMetaObject::invokeMethod(view, std::bind(answer, result), Qt::QueuedConnection);
+                          [view = QPointer(this), take](const QVariant &result) {
+                              QMetaObject::invokeMethod(view, std::bind(take, result), Qt::QueuedConnection);
                           });
-}
-
-void WebPreview::on_load_started()
-{
-    perform(_state.load_started());
-}
-
-void WebPreview::on_load_finished(bool loaded)
-{
-    perform(_state.load_finished(loaded, _scheme->served(_id), _scheme->served_blocks(_id)));
 }
 
 void WebPreview::set_document_folder(const QString &folder)
@@ -284,12 +296,13 @@ void WebPreview::on_url_changed(const QUrl &url)
 
 void WebPreview::show_place(const BlockPlace &place)
 {
-    _scrolling->show(place);
+    perform(_state.place_wanted(place));
 }
 
 void WebPreview::report_scrolling(std::function<void(const BlockPlace &)> scrolled)
 {
-    _scrolling->report_to(std::move(scrolled));
+    _reader_scrolled = std::move(scrolled);
+    _state.set_reporting(bool(_reader_scrolled));
 }
 
 void WebPreview::set_zoom(int percent)
@@ -312,49 +325,15 @@ void WebPreview::set_dark_theme(bool dark)
 void WebPreview::showEvent(QShowEvent *event)
 {
     QWebEngineView::showEvent(event);
-    if (_state.page_known()) {
-        ++_layout_waits;
-        place_once_laid_out(LAYOUT_QUESTIONS);
-    }
-}
-
-// Hidden, the view lays the page out without width, and a place shown then ends up far below
-// its block. Shown again, it takes a few turns of the renderer to lay the page out at the
-// view's width: the page is asked for its width until it has it, and the place shown then goes
-// back to where it was asked to be.
-void WebPreview::place_once_laid_out(int tries)
-{
-    // Answered from the event loop, as the patches are: a page answers as it is destroyed.
-    const auto answer = [this, tries, renderer = _renderer](const QVariant &width) {
-        if (renderer != _renderer)
-            return;
-        if (tries == 0 || std::abs(width.toDouble() * zoomFactor() - this->width()) <= 1) {
-            --_layout_waits;
-            _scrolling->layout_changed();
-        } else
-            place_once_laid_out(tries - 1);
-    };
-    page()->runJavaScript(u"window.innerWidth"_s, QWebEngineScript::ApplicationWorld,
-                          [view = QPointer(this), answer](const QVariant &width) {
-                              QMetaObject::invokeMethod(view, std::bind(answer, width), Qt::QueuedConnection);
-                          });
+    perform(_state.shown_again());
 }
 
 bool WebPreview::idle() const
 {
-    return _state.idle() && _layout_waits == 0 && _scrolling->idle();
+    return _state.idle();
 }
 
 void WebPreview::contextMenuEvent(QContextMenuEvent *event)
 {
     create_preview_menu(this)->popup(event->globalPos());
-}
-
-// Whatever ran died with the renderer, unanswered; a load of the newest page starts another.
-void WebPreview::on_renderer_gone()
-{
-    ++_renderer;
-    _layout_waits = 0;
-    _scrolling->renderer_gone();
-    perform(_state.renderer_gone());
 }

@@ -12,13 +12,14 @@
 #include <optional>
 
 class PreviewScheme;
-class PreviewScrolling;
 
 // The HTML view of the preview. A refresh replaces only the top-level blocks that changed in
 // the page's document, in place, which keeps the reader's scroll position; it loads the whole
 // page where a patch cannot be trusted to give what a load gives. Scripts do not run and
 // nothing is fetched from outside; a clicked web or mail link opens in the default browser,
 // an in-page link scrolls to its heading, and a link to a local file is reported.
+// What it does when is HtmlViewState's to decide; the view performs its actions and tells it
+// what happened.
 class WebPreview final : public QWebEngineView, public PreviewPane, private HtmlViewFacts
 {
     Q_OBJECT
@@ -48,13 +49,11 @@ private:
     void perform(const view_action::Load &load);
     void perform(const view_action::Patch &patch);
     void perform(const view_action::AddPiece &piece);
-    void perform(const view_action::PageChanging &);
-    void perform(const view_action::PageSettled &settled);
-    void send_script(const QString &script, quint64 ticket);
-    void on_load_started();
-    void on_load_finished(bool loaded);
-    void on_renderer_gone();
-    void place_once_laid_out(int tries);
+    void perform(const view_action::Place &place);
+    void perform(const view_action::Ask &ask);
+    void perform(const view_action::Report &report);
+    void perform(const view_action::AskWidth &question);
+    void send_script(const QString &script, std::function<ViewActions(const QVariant &)> answer);
     void on_link_clicked(const QUrl &url);
     void on_url_changed(const QUrl &url);
     bool shows_page_url() const override;
@@ -62,10 +61,8 @@ private:
     double layout_width() const override;
 
     PreviewScheme *_scheme;
-    PreviewScrolling *_scrolling = nullptr;
     std::function<void(const QString &)> _file_link_clicked;
+    std::function<void(const BlockPlace &)> _reader_scrolled;
     QString _id;
     HtmlViewState _state{*this};
-    int _layout_waits = 0; // runs of place_once_laid_out still asking
-    quint64 _renderer = 0; // counts the renderers gone: an answer from one of those never comes
 };
