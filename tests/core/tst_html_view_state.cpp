@@ -5,8 +5,10 @@
 #include "rendering/view_parts.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <deque>
 #include <variant>
 
@@ -83,8 +85,10 @@ public:
             _published = pages().value(name);
             return perform(_state.page_given(_published));
         }
-        if (event == u"started"_s)
+        if (event == u"started"_s) {
+            _loading = true;
             return perform(_state.load_started());
+        }
         if (event == u"served"_s) {
             serve();
             return {};
@@ -94,6 +98,7 @@ public:
                 serve();
             const bool loaded = event == u"loaded"_s;
             _url_shown = _url_shown || loaded;
+            _loading = false;
             const ServedPage served = *std::exchange(_served, std::nullopt);
             return perform(_state.load_finished(loaded, served.page, served.blocks));
         }
@@ -106,10 +111,18 @@ public:
         const QStringList words = event.split(u' ');
         if (words[0] == u"want"_s)
             return perform(_state.place_wanted(BlockPlace{words[1].toLongLong(), false, 0, 2}));
-        if (words[0] == u"placed"_s)
-            return perform(_state.placed(oldest(_places).ticket, words[1].toDouble()));
-        if (words[0] == u"scrolled"_s)
-            return perform(_state.scrolled(words[1].toDouble()));
+        // The view tells the offset that a placement moved it to, after the answer or before.
+        if (words[0] == u"placed"_s) {
+            const double offset = words[1].toDouble();
+            if (offset != _offset)
+                _scroll_due = offset;
+            return perform(_state.placed(oldest(_places).ticket, offset));
+        }
+        if (words[0] == u"scrolled"_s) {
+            _offset = words[1].toDouble();
+            _scroll_due.reset();
+            return perform(_state.scrolled(_offset));
+        }
         // The block at the top and the view's offset.
         if (words[0] == u"asked"_s) {
             const QVariantList answer{words[1].toLongLong(), false, 0.0, words[2].toDouble()};
@@ -132,11 +145,53 @@ public:
 
     const HtmlViewState &state() const { return _state; }
 
+    // Whether the event can come now: answers only to what was sent, a load's end only during it.
+    bool can_take(const QString &event) const
+    {
+        if (event == u"answer"_s || event == u"wrong answer"_s)
+            return !_scripts.empty();
+        if (event == u"loaded"_s || event == u"served"_s)
+            return _loading;
+        if (event.startsWith(u"placed"_s))
+            return !_places.empty();
+        if (event.startsWith(u"asked"_s))
+            return !_questions.empty();
+        if (event.startsWith(u"width"_s))
+            return !_width_questions.empty();
+        return true;
+    }
+
+    // Answers every script and ends every load, as a renderer that lives on would.
+    void finish_all()
+    {
+        for (int turn = 0; _loading || answers_due(); ++turn) {
+            if (turn == 10'000)
+                qFatal("the view never settles");
+            if (!_scripts.empty())
+                take(u"answer"_s);
+            else if (_loading)
+                take(u"loaded"_s);
+            else if (!_places.empty())
+                take(u"placed 300"_s);
+            else if (_scroll_due)
+                take(u"scrolled %1"_s.arg(*_scroll_due));
+            else if (!_questions.empty())
+                take(u"asked 5 300"_s);
+            else
+                take(u"width fits"_s);
+        }
+    }
+
     bool shows_page_url() const override { return _url_shown; }
     bool images_changed() const override { return _images_changed; }
     double layout_width() const override { return 800; }
 
 private:
+    bool answers_due() const
+    {
+        return !_scripts.empty() || !_places.empty() || _scroll_due || !_questions.empty() || !_width_questions.empty();
+    }
+
     struct Script {
         quint64 ticket;
         QVariantList planned; // the answer of a page that is as the state believes
@@ -163,6 +218,7 @@ private:
             if (const auto *load = std::get_if<view_action::Load>(&action)) {
                 _top_next = load->fresh;
                 _served.reset();
+                _loading = true;
             } else if (const auto *patch = std::get_if<view_action::Patch>(&action)) {
                 const qsizetype before = patch->patch.elements_before.value();
                 _scripts.push_back({patch->ticket, {before, patch->patch.elements_after.value()}});
@@ -197,6 +253,9 @@ private:
     std::deque<Script> _questions;
     std::deque<Script> _width_questions;
     bool _url_shown = false;
+    bool _loading = false;
+    double _offset = 0;
+    std::optional<double> _scroll_due;
     bool _images_changed = false;
 };
 
@@ -489,6 +548,34 @@ private Q_SLOTS:
             ++questions;
         QCOMPARE(actions, u"place 5 of 10"_s);
         QCOMPARE(questions, 101);
+    }
+
+    // Whatever order the events come in, once every load has ended and every script is answered
+    // the view holds the newest page and has nothing left to do: no edit is lost.
+    void random_orders_end_on_the_newest_page()
+    {
+        const QStringList events = {u"give A"_s, u"give A1"_s, u"give A2"_s, u"give B"_s, u"give L"_s,
+                                    u"give L1"_s, u"started"_s, u"served"_s, u"loaded"_s, u"gone"_s,
+                                    u"answer"_s, u"wrong answer"_s, u"want 5"_s, u"want 7"_s,
+                                    u"placed 300"_s, u"scrolled 300"_s, u"scrolled 900"_s, u"asked 8 900"_s,
+                                    u"shown"_s, u"width fits"_s, u"width short"_s};
+        QRandomGenerator random(32);
+        for (int run = 0; run < 300; ++run) {
+            View view;
+            QStringList taken;
+            for (int step = 0; step < 24; ++step) {
+                const QString &event = events[random.bounded(int(events.size()))];
+                if (view.can_take(event)) {
+                    view.take(event);
+                    taken.append(event);
+                }
+            }
+            view.finish_all();
+            const auto newest = std::find_if(taken.crbegin(), taken.crend(),
+                                             [](const QString &event) { return event.startsWith(u"give "_s); });
+            const QString again = newest == taken.crend() ? QString() : view.take(*newest);
+            QVERIFY2(again.isEmpty() && view.state().idle(), qPrintable(taken.join(u", "_s) + u" → "_s + again + (view.state().idle() ? u" idle"_s : u" busy"_s)));
+        }
     }
 
 private:
