@@ -185,7 +185,8 @@ QByteArray next_parts_html(const PreviewPage &page, qsizetype first, double widt
 // of its blocks then cost nothing, and their HTML costs less than their elements. A part is
 // refilled as it comes within EMPTY_NEAR pixels of the viewport, and by every script before it
 // touches its blocks; it is emptied once farther than EMPTY_FAR, unless the view placed itself in
-// it. The watchers that do so live in the application's world of the document, with it.
+// it or it is in the reader's selection. The watchers that do so live in the application's
+// world of the document, with it.
 const QString &view_blocks_script()
 {
     static const QString script = uR"js(
@@ -232,6 +233,11 @@ function forget(part) {
         window.tvPartWatchers.far.unobserve(part);
     }
 }
+function isSelected(part) {
+    var selection = document.getSelection();
+    return !!selection && !selection.isCollapsed && selection.rangeCount > 0
+           && selection.getRangeAt(0).intersectsNode(part);
+}
 function partWatchers() {
     if (!window.tvPartWatchers) {
         var near = new IntersectionObserver(function (entries) {
@@ -244,12 +250,22 @@ function partWatchers() {
             var going = entries.filter(function (entry) {
                 var part = entry.target;
                 return !entry.isIntersecting && part.isConnected && !isEmptied(part)
-                       && !part.classList.contains('tv-shown') && part.childElementCount > 0;
+                       && !part.classList.contains('tv-shown') && part.childElementCount > 0 && !isSelected(part);
             }).map(function (entry) { return entry.target; });
             // All heights first: each emptying changes the layout that a height would be read from.
             var heights = going.map(function (part) { return part.getBoundingClientRect().height; });
             going.forEach(function (part, i) { empty(part, heights[i]); });
         }, {rootMargin: '%2px 0px'});
+        // What the reader selects is copied whole, far parts with it (all of them after
+        // "select all"): a part in the selection is refilled, and stays filled while it is.
+        document.addEventListener('selectionchange', function () {
+            for (var part of Array.from(document.querySelectorAll('body > tv-part'))) {
+                if (!isSelected(part))
+                    watchAgain(part);
+                else if (isEmptied(part))
+                    refill(part);
+            }
+        });
         window.tvPartWatchers = {near: near, far: far};
     }
     return window.tvPartWatchers;

@@ -8,6 +8,7 @@
 #include "rendering/markdown.h"
 #include "rendering/preview_page.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QDir>
@@ -371,6 +372,31 @@ private Q_SLOTS:
             at = text.indexOf(headings[i], at + 1);
         const double line = text.first(at).count(u'\n');
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(window->editing_area()->top_line() - line) <= 1, 10000);
+    }
+
+    // "Select all" in the preview and a copy take the whole text, that of the parts the view
+    // held emptied with it; once nothing is selected, the far parts are emptied again.
+    void a_copy_of_everything_holds_the_emptied_parts()
+    {
+        QString text;
+        for (int i = 0; i < 3000; ++i)
+            text += u"문단 %1: 한글과 English가 섞인 글.\n\n"_s.arg(i);
+        QWebEngineView *view = show_document(text + u"마지막 문단"_s);
+        QVERIFY(view);
+        EditorWindow::instances().last()->show();
+        QVERIFY(evaluate(view, EMPTIED_PARTS).toInt() > 5);
+        view->setFocus();
+        view->triggerPageAction(QWebEnginePage::SelectAll);
+        const QString selected = u"document.getSelection().toString()"_s;
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, selected).toString().contains(u"마지막 문단"_s), 10000);
+        QVERIFY(evaluate(view, selected).toString().contains(u"문단 1500: 한글과"_s));
+        QApplication::clipboard()->clear();
+        view->triggerPageAction(QWebEnginePage::Copy);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->text().contains(u"마지막 문단"_s), 10000);
+        QVERIFY(QApplication::clipboard()->text().contains(u"문단 1500: 한글과"_s));
+
+        run_in_page(view, u"document.getSelection().removeAllRanges();"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, EMPTIED_PARTS).toInt() > 5, 10000);
     }
 
     // A link to another document opens it in a window of its own, once; a missing one says so.
