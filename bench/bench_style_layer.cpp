@@ -8,6 +8,7 @@
 #include "editing/style_layer.h"
 
 #include <QApplication>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <benchmark/benchmark.h>
@@ -18,11 +19,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A shown editing area holding a benchmark document, with one style per rule.
+// A shown editing area holding a benchmark document, with one style per rule; a layer that
+// follows the view paints only the blocks near what it shows.
+enum class Painting { EveryBlock, NearTheView };
+
 class StyledEditor final
 {
 public:
-    explicit StyledEditor(qsizetype size)
+    explicit StyledEditor(qsizetype size, Painting painting = Painting::EveryBlock)
     {
         _editor.resize(640, 800);
         _editor.setPlainText(benchmark_document(size));
@@ -32,6 +36,8 @@ public:
         format.setForeground(Qt::darkBlue);
         for (const HighlightRule &rule : highlight_rules())
             _layer->define_style(rule.tag, format);
+        if (painting == Painting::NearTheView)
+            _layer->follow_view(&_editor);
         QCoreApplication::processEvents(); // lays out the visible blocks
     }
 
@@ -62,12 +68,14 @@ public:
         return styles;
     }
 
-    // Types one character in the middle of the document; the ranges move with it.
-    void type_in_the_middle()
+    // Types one character in the middle of the document; the ranges move with it. Gives the
+    // line typed in.
+    QTextBlock type_in_the_middle()
     {
         QTextCursor cursor(_editor.document());
         cursor.setPosition(_editor.document()->characterCount() / 2);
         cursor.insertText(u"x"_s);
+        return cursor.block();
     }
 
 private:
@@ -89,10 +97,30 @@ void BM_replace_ranges_after_edit(benchmark::State &state)
     }
 }
 
-// A document just loaded: every range is new.
-void BM_replace_ranges_all_new(benchmark::State &state)
+// After a one-character edit, each rule's ranges of the edited line replaced, as a refresh
+// colours the lines an edit changed.
+void BM_replace_ranges_within_after_edit(benchmark::State &state)
 {
     StyledEditor editor(state.range(0));
+    editor.layer().replace_ranges(editor.current_ranges());
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QTextBlock line = editor.type_in_the_middle();
+        const qsizetype start = line.position();
+        const qsizetype end = start + line.length();
+        QList<StyleRanges> ranges = editor.current_ranges();
+        for (StyleRanges &style : ranges)
+            style.spans.removeIf([=](const StyleSpan &span) { return span.end <= start || span.start >= end; });
+        state.ResumeTiming();
+        for (const StyleRanges &style : std::as_const(ranges))
+            editor.layer().replace_ranges_within(style.tag, start, end, style.spans);
+    }
+}
+
+// A document just loaded: every range is new.
+void replace_ranges_all_new(benchmark::State &state, Painting painting)
+{
+    StyledEditor editor(state.range(0), painting);
     const QList<StyleRanges> ranges = editor.current_ranges();
     for (auto _ : state) {
         state.PauseTiming();
@@ -113,4 +141,10 @@ void document_sizes(benchmark::internal::Benchmark *benchmark)
 } // namespace
 
 BENCHMARK(BM_replace_ranges_after_edit)->Apply(document_sizes);
-BENCHMARK(BM_replace_ranges_all_new)->Apply(document_sizes);
+BENCHMARK(BM_replace_ranges_within_after_edit)->Apply(document_sizes);
+BENCHMARK_CAPTURE(replace_ranges_all_new, every_block, Painting::EveryBlock)
+        ->Name("BM_replace_ranges_all_new")
+        ->Apply(document_sizes);
+BENCHMARK_CAPTURE(replace_ranges_all_new, near_the_view, Painting::NearTheView)
+        ->Name("BM_replace_ranges_all_new_near_the_view")
+        ->Apply(document_sizes);

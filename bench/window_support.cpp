@@ -189,6 +189,7 @@ QJsonObject memory_of_process_tree()
         {u"peak_rss_sum_mib"_s, double(peak_kib) / 1024},
         {u"pss_sum_mib"_s, double(pss_kib) / 1024},
         {u"main_process_peak_rss_mib"_s, double(kib_field(read_proc(tree.first(), "status"), "VmHWM:")) / 1024},
+        {u"main_process_pss_mib"_s, double(kib_field(read_proc(tree.first(), "smaps_rollup"), "Pss:")) / 1024},
     };
 }
 
