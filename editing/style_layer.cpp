@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -195,7 +196,7 @@ void StyleLayer::follow_view(QPlainTextEdit *view)
     connect(view, &QPlainTextEdit::updateRequest, this, &StyleLayer::place_shown);
     connect(view, &QPlainTextEdit::cursorPositionChanged, this, &StyleLayer::place_shown);
     view->viewport()->installEventFilter(this);
-    _cursor_block = -1;
+    _cursor_seen = QTextCursor();
     move_region(_shown, {0, 0});
     place_shown();
 }
@@ -214,23 +215,22 @@ void StyleLayer::place_shown()
     if (!_view)
         return;
     const int top = std::max(0, _document->findBlockByLineNumber(_view->verticalScrollBar()->value()).blockNumber());
-    const QTextBlock cursor_block = _view->textCursor().block();
+    const QTextCursor view_cursor = _view->textCursor();
+    const QTextBlock cursor_block = view_cursor.block();
     const int cursor = cursor_block.blockNumber();
     const qreal line = std::max<qreal>(1, QFontMetricsF(_view->font()).lineSpacing());
     const int page = int(_view->viewport()->height() / line) + 1; // no block is lower than a line
     const int around = std::max(BLOCKS_PAINTED_AROUND, 2 * page);
     // A cursor that jumped into blocks not painted had the view measure them without their
-    // styles as it scrolled to it.
-    const bool jumped = cursor != _cursor_block && !shows(cursor_block.position(), cursor_block.length());
-    _cursor_block = cursor;
+    // styles as it went to it; once they are painted, the view places it again. Edits elsewhere
+    // move the cursor seen last as they move the view's.
+    const bool jumped = view_cursor.position() != _cursor_seen.position()
+        && !shows(cursor_block.position(), cursor_block.length());
     int first = top;
     int last = top + page;
     if (std::abs(cursor - top) <= around) {
         first = std::min(first, cursor);
         last = std::max(last, cursor);
-    } else if (jumped) {
-        first = cursor - page;
-        last = cursor + page;
     }
     // The view sets the range of its scroll bar from the heights of its last page.
     const int blocks = _document->blockCount();
@@ -239,9 +239,11 @@ void StyleLayer::place_shown()
     // Neither too little nor, after text was added inside it, much too much.
     const StyleSpan needed = blocks_between(first, last);
     const StyleSpan most = blocks_between(first - 2 * around, last + 2 * around);
-    if (needed.start >= _shown.start && needed.end <= _shown.end && _shown.start >= most.start && _shown.end <= most.end)
+    if (needed.start < _shown.start || needed.end > _shown.end || _shown.start < most.start || _shown.end > most.end)
+        move_region(_shown, blocks_between(first - around, last + around));
+    if (!shows(cursor_block.position(), cursor_block.length()))
         return;
-    move_region(_shown, blocks_between(first - around, last + around));
+    _cursor_seen = view_cursor;
     if (jumped && _view->isVisible())
         _view->ensureCursorVisible();
 }

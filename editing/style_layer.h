@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextLayout>
 
 #include <limits>
@@ -118,7 +119,7 @@ private:
     // Blocks with characters in these regions hold their formats; no other block holds any.
     StyleSpan _shown{0, std::numeric_limits<qsizetype>::max()};
     StyleSpan _tail{0, 0}; // the view's last page, from whose heights it sets its scroll bar
-    int _cursor_block = -1; // where the view's cursor was when last seen
+    QTextCursor _cursor_seen; // the view's cursor when last seen among painted blocks
     std::vector<Style> _styles; // in rank order
     QHash<QString, int> _rank_of;
     mutable QHash<quint64, QTextCharFormat> _merged; // by set of covering ranks

@@ -107,6 +107,7 @@ struct StyledEditor {
     StyledEditor(const QString &text, bool following)
     {
         editor.resize(400, 300);
+        editor.setCursorWidth(0); // the focused one of the two would show it
         editor.setPlainText(text);
         define_styles(layer);
         if (following)
@@ -351,6 +352,9 @@ private Q_SLOTS:
         QTest::newRow("pages down from the middle") << u"pages"_s;
         QTest::newRow("cursor moved to the end") << u"cursor to end"_s;
         QTest::newRow("cursor moved far down") << u"cursor down"_s;
+        QTest::newRow("Ctrl+Home from the end") << u"home"_s;
+        QTest::newRow("an edit far down undone from the top") << u"undo far"_s;
+        QTest::newRow("scrolled near the cursor after lines added far above it") << u"near cursor"_s;
         QTest::newRow("lines typed at the edge of what is painted") << u"type at edge"_s;
         QTest::newRow("lines removed above what shows") << u"remove above"_s;
         QTest::newRow("lines added inside what shows") << u"add inside"_s;
@@ -383,6 +387,24 @@ private Q_SLOTS:
             } else if (action == u"cursor down") {
                 cursor.setPosition(editor.document()->findBlockByNumber(2500).position());
                 editor.setTextCursor(cursor);
+            } else if (action == u"home") {
+                cursor.movePosition(QTextCursor::End);
+                editor.setTextCursor(cursor);
+                QTest::keyClick(&editor, Qt::Key_Home, Qt::ControlModifier);
+            } else if (action == u"undo far") {
+                cursor.setPosition(editor.document()->findBlockByNumber(2500).position());
+                editor.setTextCursor(cursor);
+                QTest::keyClicks(&editor, u"abc"_s);
+                QTest::keyClick(&editor, Qt::Key_Home, Qt::ControlModifier);
+                QCoreApplication::processEvents();
+                QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+            } else if (action == u"near cursor") {
+                cursor.setPosition(editor.document()->findBlockByNumber(3000).position());
+                editor.setTextCursor(cursor);
+                QCoreApplication::processEvents();
+                bar->setValue(0);
+                QTextCursor(editor.document()).insertText(u"위에 더한 줄\n"_s.repeated(3));
+                bar->setValue(editor.textCursor().block().firstLineNumber() - 150);
             } else if (action == u"type at edge") {
                 bar->setValue(bar->maximum() / 2);
                 cursor.setPosition(int(following.layer.painted_regions().constFirst().start));
