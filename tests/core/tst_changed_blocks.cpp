@@ -231,9 +231,9 @@ void TestChangedBlocks::random_edits_in_a_long_text()
 void TestChangedBlocks::pages_keep_their_fragments()
 {
     const MdParseFunction parse = markdown_parse_function();
-    // Long enough that the room kept for typing holds the 40 characters added: a fragment
-    // that outgrew its memory would be moved wherever the allocator puts it (AddressSanitizer's
-    // never in place).
+    // Long enough that the room kept for typing holds what is typed: a fragment that outgrew
+    // its memory would be moved wherever the allocator puts it (AddressSanitizer's never in
+    // place).
     std::string text = utf8(many_blocks(600));
     ChangedBlocks blocks;
     QVERIFY(blocks.convert_whole(parse, text));
