@@ -17,8 +17,8 @@ namespace {
 
 // A whole pass over a text up to this long is laid at once (in a few milliseconds); over a
 // longer one, from a first slice of about FIRST_SLICE_CHARACTERS, then in slices of about
-// SLICE_CHARACTERS, each up to about 15 ms at 10 MB: each slice costs the style layer a walk over
-// all the ranges laid before it, so slices much smaller would cost more in all.
+// SLICE_CHARACTERS, one per turn of the event loop. A slice costs the style layer its own ranges
+// and the painting of the blocks it reaches near the view.
 constexpr qsizetype LAID_AT_ONCE_CHARACTERS = 256 * 1024;
 constexpr qsizetype FIRST_SLICE_CHARACTERS = 64 * 1024;
 constexpr qsizetype SLICE_CHARACTERS = 128 * 1024;
