@@ -9,7 +9,10 @@
 #include "documents/regular_file.h"
 
 #include <QFile>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -89,7 +92,7 @@ DocumentSession::DocumentSession(DocumentHost &host, QTextDocument *document, Re
     _file_check_job = new QTimer(this);
     _file_check_job->setSingleShot(true);
     _file_check_job->setInterval(SETTLE_MS);
-    connect(_file_check_job, &QTimer::timeout, this, &DocumentSession::check_document_file);
+    connect(_file_check_job, &QTimer::timeout, this, &DocumentSession::_check_settled_change);
     _unwatched_checks = new QTimer(this);
     _unwatched_checks->setInterval(UNWATCHED_CHECK_MS);
     connect(_unwatched_checks, &QTimer::timeout, this, [this] {
@@ -319,7 +322,47 @@ void DocumentSession::_on_file_changed(const QString &path)
 
 bool DocumentSession::file_check_pending() const
 {
-    return _file_check_job->isActive();
+    return _file_check_job->isActive() || _digest_check;
+}
+
+// A settled change of the version last read or written is mostly the session's own save that
+// the watcher tells of. Only the bytes tell it from another program's rewrite within one tick
+// of the file system's clock, and at 10 MB reading and hashing them takes about 15 ms: that is
+// done on another thread. Any other change, or any doubt, is checked here at once.
+void DocumentSession::_check_settled_change()
+{
+    _give_up_digest_check();
+    const std::optional<FileVersion> on_disk = _current_file ? file_version(*_current_file) : std::nullopt;
+    if (!on_disk || on_disk != _disk_version || _disk_digest.isEmpty() || _asking_about_file) {
+        check_document_file();
+        return;
+    }
+    const QString path = *_current_file;
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    _digest_check = new QFutureWatcher<QByteArray>(this);
+    connect(_digest_check, &QFutureWatcherBase::finished, this, [this, path, version = *on_disk] {
+        const QByteArray digest = _digest_check->future().takeResult();
+        _give_up_digest_check();
+        const bool as_known = _current_file == path && _disk_version == version && digest == _disk_digest
+            && file_version(path) == version;
+        if (!as_known)
+            check_document_file();
+    });
+    _digest_check->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, path] {
+        promise->start();
+        promise->addResult(content_of(path).digest);
+        promise->finish();
+    });
+}
+
+void DocumentSession::_give_up_digest_check()
+{
+    if (!_digest_check)
+        return;
+    _digest_check->disconnect(this);
+    _digest_check->deleteLater(); // it may be reporting its end
+    _digest_check = nullptr;
 }
 
 bool DocumentSession::polling_unwatched_file() const

@@ -14,6 +14,8 @@
 #include <optional>
 
 class QTextDocument;
+template <typename T>
+class QFutureWatcher;
 class QTimer;
 class RecoverySession;
 struct RecoveryEntry;
@@ -132,6 +134,8 @@ private:
     void _know_document_file(const std::optional<FileVersion> &version, const QByteArray &digest = {});
     void _unwatch_document_file();
     void _on_file_changed(const QString &path);
+    void _check_settled_change();
+    void _give_up_digest_check();
     void _follow_watch_state();
     void _look_at_unwatched_file();
     void _file_holds_the_text(const FileVersion &version, const QByteArray &digest);
@@ -153,6 +157,7 @@ private:
     std::optional<FileVersion> _declined_version; // a change on disk the user chose to edit over
     QString _watched_file;               // current_file as the watcher reports it
     QTimer *_file_check_job = nullptr;   // the look at the file after changes on disk settle
+    QFutureWatcher<QByteArray> *_digest_check = nullptr; // ...when it hashes the file elsewhere
     QTimer *_unwatched_checks = nullptr; // looks at a file the system does not watch
     std::optional<FileVersion> _polled_version; // the file at the last of those looks
     bool _told_unwatched = false;

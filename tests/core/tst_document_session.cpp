@@ -406,6 +406,48 @@ private Q_SLOTS:
             QCOMPARE(_host.shown.last(), DocumentHost::Placement::Kept);
     }
 
+    void settled_change_of_the_version_known_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QByteArray>("rewrite"); // by another program, size and time kept
+        QTest::addColumn<QString>("text_after");
+        QTest::addColumn<qsizetype>("questions");
+        QTest::newRow("the session's own save: nothing asked")
+            << true << true << QByteArray() << u"mine\nmore"_s << qsizetype(0);
+        QTest::newRow("rewritten elsewhere, nothing unsaved: reloaded")
+            << false << false << "them\n"_ba << u"them\n"_s << qsizetype(0);
+        QTest::newRow("rewritten elsewhere, unsaved changes: asked")
+            << true << false << "them\n"_ba << u"mine\nmore"_s << qsizetype(1);
+    }
+
+    // Only the file's bytes, hashed on another thread, tell these apart.
+    void settled_change_of_the_version_known()
+    {
+        QFETCH(bool, typed);
+        QFETCH(bool, saved);
+        QFETCH(QByteArray, rewrite);
+        QFETCH(QString, text_after);
+        QFETCH(qsizetype, questions);
+        const QString path = file_with(u"a.md"_s, "mine\n");
+        QVERIFY(_session->load(path));
+        if (typed)
+            _host.type(*_session, u"more"_s);
+        if (saved)
+            QVERIFY(_session->save());
+        if (!rewrite.isEmpty()) {
+            const QDateTime modified = QFileInfo(path).lastModified();
+            QVERIFY(write_bytes(path, rewrite));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        _watcher.tell(path);
+        QVERIFY(_session->file_check_pending());
+        QTRY_VERIFY(!_session->file_check_pending());
+        QCOMPARE(_host.document_text(), text_after);
+        QCOMPARE(_host.asked.size(), questions);
+    }
+
     // A change the writer chose to edit over is not asked about again; saving over it asks.
     void declined_version_is_asked_about_once()
     {
