@@ -281,6 +281,45 @@ void BM_recovery_entry_after_typing(benchmark::State &state)
     state.counters["on_disk_after_median_ms"] = on_disk.median();
 }
 
+// A key and Ctrl+S, then the look at the settled change on disk that the window's own save
+// causes: how long that look's timer holds the window, and how long until no look is pending.
+void BM_file_check_after_save(benchmark::State &state)
+{
+    OpenWindow open(document_path(Shape::Mixed, state.range(0)), Guarding::On);
+    auto *session = open.window->findChild<DocumentSession *>();
+    QTimer *check_timer = nullptr;
+    for (QTimer *timer : session->findChildren<QTimer *>()) {
+        if (timer->isSingleShot() && timer != check_timer && timer->interval() == 100)
+            check_timer = timer;
+    }
+    if (!check_timer) {
+        state.SkipWithError("no file-check timer");
+        return;
+    }
+    TimerTurns turns(check_timer);
+    Statistics settled;
+    for (auto _ : state) {
+        QTest::keyClick(open.window->editing_area(), Qt::Key_X);
+        QTest::keyClick(open.window->editing_area(), Qt::Key_S, Qt::ControlModifier);
+        const int turns_before = turns.turns;
+        QElapsedTimer clock;
+        const bool checked = QTest::qWaitFor([&] {
+            if (turns.turns > turns_before && !clock.isValid())
+                clock.start();
+            return turns.turns > turns_before && !session->file_check_pending();
+        }, 10000);
+        if (!checked) {
+            state.SkipWithError("the save was not looked at");
+            return;
+        }
+        settled.add(milliseconds(clock.nsecsElapsed()));
+    }
+    state.counters["held_median_ms"] = turns.held.median();
+    state.counters["held_max_ms"] = turns.held.max();
+    state.counters["held_thread_median_ms"] = turns.held_thread.median();
+    state.counters["settled_after_median_ms"] = settled.median();
+}
+
 // The recovery entry of a window with unsaved changes, as its timer writes it: the text
 // taken from the editing area, encoded, written to a new file, synced to disk and renamed
 // over the entry.
@@ -334,6 +373,11 @@ BENCHMARK_CAPTURE(keystroke, guarded, Shape::Mixed, Guarding::On)->Name("BM_keys
     window_benchmark(b, 2000);
 });
 BENCHMARK(BM_recovery_entry_after_typing)
+    ->Arg(MEDIUM_DOCUMENT)
+    ->Arg(LARGE_DOCUMENT)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(BM_file_check_after_save)
     ->Arg(MEDIUM_DOCUMENT)
     ->Arg(LARGE_DOCUMENT)
     ->Unit(benchmark::kMillisecond)
