@@ -66,10 +66,11 @@ PY
     HOME=$home DISPLAY=$display "${TOLVANE:-$root/build/bin/tolvane}" "$document" >/dev/null 2>&1 &
     program=$!
     echo $program >> "$work/pids"
-    peak=0 idle=0 own_idle=0 last=-1 own_last=-1 ticks=0
+    peak=0 idle=0 own_idle=0 last=-1 own_last=-1 ticks=0 changed=0 own_changed=0
     window=- editor=- all=- end=idle
     elapsed() { echo "$(date +%s.%N) - $start" | bc; }
-    # Idle: no CPU taken for two seconds (ten samples); the times reported leave those out.
+    # Idle: no CPU taken for ten samples in a row (two seconds or more: a sample itself takes time);
+    # the time reported is that of the sample that saw the last CPU taken.
     for ((sample = 0; ; ++sample)); do
         sleep 0.2
         if ! kill -0 $program 2>/dev/null; then end="the program ended"; break; fi
@@ -82,11 +83,12 @@ PY
             && window=$(elapsed)
         ticks=$(cpu_ticks "${pids[@]}")
         own=$(cpu_ticks $program)
-        if (( own == own_last )); then own_idle=$((own_idle + 1)); else own_idle=0; fi
-        if (( ticks == last )); then idle=$((idle + 1)); else idle=0; fi
+        now=$(elapsed)
+        if (( own == own_last )); then own_idle=$((own_idle + 1)); else own_idle=0 own_changed=$now; fi
+        if (( ticks == last )); then idle=$((idle + 1)); else idle=0 changed=$now; fi
         own_last=$own last=$ticks
-        [[ $window != - && $editor == - ]] && (( own_idle >= 10 )) && editor=$(echo "$(elapsed) - 2" | bc)
-        if [[ $window != - ]] && (( idle >= 10 )); then all=$(echo "$(elapsed) - 2" | bc); break; fi
+        [[ $window != - && $editor == - ]] && (( own_idle >= 10 )) && editor=$own_changed
+        if [[ $window != - ]] && (( idle >= 10 )); then all=$changed; break; fi
     done
     kill $program 2>/dev/null || true
     wait $program 2>/dev/null || true
