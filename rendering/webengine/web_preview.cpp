@@ -144,6 +144,8 @@ WebPreview::WebPreview(PreviewScheme *scheme, QWidget *parent)
     , _scheme(scheme)
     , _id(view_id(this))
 {
+    // Made before the page, so that it goes before the page as the view's children go.
+    _answers = new QObject(this);
     auto *page = new PreviewWebPage(_scheme->profile(), [this](const QUrl &url) { on_link_clicked(url); }, this);
     QWebEngineSettings *settings = page->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
@@ -204,28 +206,28 @@ void WebPreview::perform(const view_action::Load &load)
 
 void WebPreview::perform(const view_action::Patch &patch)
 {
-    send_script(block_patch_script(patch.patch), [this, ticket = patch.ticket](const QVariant &result) {
+    send_script(block_patch_script(patch.patch), Answer::FromEventLoop, [this, ticket = patch.ticket](const QVariant &result) {
         return _state.answered(ticket, result);
     });
 }
 
 void WebPreview::perform(const view_action::AddPiece &piece)
 {
-    send_script(parts_append_script(piece.shown, piece.html), [this, ticket = piece.ticket](const QVariant &result) {
+    send_script(parts_append_script(piece.shown, piece.html), Answer::FromEventLoop, [this, ticket = piece.ticket](const QVariant &result) {
         return _state.answered(ticket, result);
     });
 }
 
 void WebPreview::perform(const view_action::Place &place)
 {
-    send_script(place_script(place), [this, ticket = place.ticket](const QVariant &offset) {
+    send_script(place_script(place), Answer::AtOnce, [this, ticket = place.ticket](const QVariant &offset) {
         return _state.placed(ticket, offset);
     });
 }
 
 void WebPreview::perform(const view_action::Ask &ask)
 {
-    send_script(ask_script(ask), [this, ticket = ask.ticket](const QVariant &answer) {
+    send_script(ask_script(ask), Answer::AtOnce, [this, ticket = ask.ticket](const QVariant &answer) {
         return _state.asked(ticket, answer);
     });
 }
@@ -238,20 +240,25 @@ void WebPreview::perform(const view_action::Report &report)
 
 void WebPreview::perform(const view_action::AskWidth &question)
 {
-    send_script(u"window.innerWidth"_s, [this, ticket = question.ticket](const QVariant &width) {
+    send_script(u"window.innerWidth"_s, Answer::FromEventLoop, [this, ticket = question.ticket](const QVariant &width) {
         return _state.width_answered(ticket, std::abs(width.toDouble() * zoomFactor() - this->width()) <= 1);
     });
 }
 
-// The application's own world runs while the page's scripts are off. The answer is taken from
-// the event loop: a page answers the scripts still running as it is destroyed, with its view,
-// and then nothing is to come of them.
-void WebPreview::send_script(const QString &script, std::function<ViewActions(const QVariant &)> answer)
+// The application's own world runs while the page's scripts are off. A page answers the scripts
+// still running as it is destroyed, after the view's members: `_answers` is gone by then. The
+// answers that change the page's work are taken from the event loop, so that a load they start
+// is not started from inside the engine's own callback; those that only run more scripts are
+// taken at once, which spares the view a turn of the event loop after every placement.
+void WebPreview::send_script(const QString &script, Answer when, std::function<ViewActions(const QVariant &)> answer)
 {
     const auto take = [this, answer = std::move(answer)](const QVariant &result) { perform(answer(result)); };
     page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                          [view = QPointer(this), take](const QVariant &result) {
-                              QMetaObject::invokeMethod(view, std::bind(take, result), Qt::QueuedConnection);
+                          [guard = QPointer(_answers), when, take](const QVariant &result) {
+                              if (when == Answer::AtOnce && guard)
+                                  take(result);
+                              else if (when == Answer::FromEventLoop)
+                                  QMetaObject::invokeMethod(guard, std::bind(take, result), Qt::QueuedConnection);
                           });
 }
 

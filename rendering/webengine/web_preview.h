@@ -53,7 +53,8 @@ private:
     void perform(const view_action::Ask &ask);
     void perform(const view_action::Report &report);
     void perform(const view_action::AskWidth &question);
-    void send_script(const QString &script, std::function<ViewActions(const QVariant &)> answer);
+    enum class Answer { AtOnce, FromEventLoop };
+    void send_script(const QString &script, Answer when, std::function<ViewActions(const QVariant &)> answer);
     void on_link_clicked(const QUrl &url);
     void on_url_changed(const QUrl &url);
     bool shows_page_url() const override;
@@ -61,6 +62,7 @@ private:
     double layout_width() const override;
 
     PreviewScheme *_scheme;
+    QObject *_answers = nullptr; // lives as long as the answers of the page's scripts may be taken
     std::function<void(const QString &)> _file_link_clicked;
     std::function<void(const BlockPlace &)> _reader_scrolled;
     QString _id;
