@@ -120,7 +120,9 @@ class TestHtmlView : public HtmlViewTest
 {
     Q_OBJECT
 
-    // A window showing `text`, once its page has loaded; `recorder` sees its requests.
+    // A window showing `text`, once its page has loaded and nothing is left to do: the first
+    // page to finish loading may be the empty one the window started with, and a click made
+    // while the document's page replaces it is lost. `recorder` sees its requests.
     QWebEngineView *show_document(const QString &text, RequestRecorder *recorder = nullptr)
     {
         auto *window = new EditorWindow(context);
@@ -133,10 +135,10 @@ class TestHtmlView : public HtmlViewTest
         cursor.select(QTextCursor::Document);
         cursor.insertText(text);
         QTest::keyClick(window->editing_area(), Qt::Key_End);
-        return load_succeeds(loaded) ? view : nullptr;
+        return load_succeeds(loaded) && view_settles(view) ? view : nullptr;
     }
 
-    // A window showing the document at `path`, once its page has loaded.
+    // A window showing the document at `path`, once its page has loaded and nothing is left to do.
     QWebEngineView *show_file(const QString &path)
     {
         auto *window = new EditorWindow(context, path);
@@ -144,7 +146,7 @@ class TestHtmlView : public HtmlViewTest
         if (!view)
             return nullptr;
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-        return load_succeeds(loaded, 20000) ? view : nullptr;
+        return load_succeeds(loaded, 20000) && view_settles(view) ? view : nullptr;
     }
 
 private Q_SLOTS:
