@@ -6,10 +6,28 @@
 #include "rendering/changed_blocks.h"
 #include "rendering/page_patch.h"
 
+#include <QRandomGenerator>
+#include <QUtf8StringView>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Replaces up to `most_removed` bytes at a random place of `text` with one of `pieces`. Gives
+// false, and leaves `text` as it was, where that would cut a character in two.
+inline bool edit_at_random(std::string &text, QRandomGenerator &random, const std::vector<std::string> &pieces,
+                           quint32 most_removed)
+{
+    const std::size_t at = random.bounded(quint32(text.size() + 1));
+    const std::size_t length = std::min<std::size_t>(random.bounded(most_removed + 1), text.size() - at);
+    std::string edited = text;
+    edited.replace(at, length, pieces[random.bounded(quint32(pieces.size()))]);
+    if (!QUtf8StringView(edited).isValidUtf8())
+        return false;
+    text = std::move(edited);
+    return true;
+}
 
 // The lines of a text, split at LF, without their line breaks.
 inline std::vector<std::string_view> lines_of(std::string_view text)

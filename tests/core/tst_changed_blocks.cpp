@@ -205,14 +205,8 @@ void TestChangedBlocks::random_edits_in_a_long_text()
     int of_changes = 0;
     for (int edit = 0; edit < 300; ++edit) {
         const std::string before = text;
-        const std::size_t at = random.bounded(quint32(text.size() + 1));
-        const std::size_t removed = std::min<std::size_t>(random.bounded(8), text.size() - at);
-        text.replace(at, removed, pieces[random.bounded(quint32(pieces.size()))]);
-        // Whole characters only: a cut through a syllable would make the text invalid UTF-8.
-        if (!QUtf8StringView(text).isValidUtf8()) {
-            text = before;
+        if (!edit_at_random(text, random, pieces, 7))
             continue;
-        }
         const HtmlBody old = blocks.body();
         if (blocks.convert_changes(parse, line_count(text), unchanged_lines(before, text), line_reader(text))) {
             ++of_changes;

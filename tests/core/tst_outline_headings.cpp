@@ -157,13 +157,8 @@ private Q_SLOTS:
         outline.update(blocks.body());
         for (int edit = 0; edit < 300; ++edit) {
             const std::string before = text;
-            const std::size_t at = random.bounded(quint32(text.size() + 1));
-            text.replace(at, std::min<std::size_t>(random.bounded(6), text.size() - at),
-                         pieces[random.bounded(quint32(pieces.size()))]);
-            if (!QUtf8StringView(text).isValidUtf8()) {
-                text = before;
+            if (!edit_at_random(text, random, pieces, 5))
                 continue;
-            }
             follow_edit(blocks, outline, before, text);
             QCOMPARE(described(outline.headings()), described(outline_headings(blocks.body())));
         }

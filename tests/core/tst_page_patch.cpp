@@ -213,13 +213,8 @@ private Q_SLOTS:
         int from_records = 0;
         for (int edit = 0; edit < 400; ++edit) {
             const std::string before = text;
-            const std::size_t at = random.bounded(quint32(text.size() + 1));
-            text.replace(at, std::min<std::size_t>(random.bounded(6), text.size() - at),
-                         pieces[random.bounded(quint32(pieces.size()))]);
-            if (!QUtf8StringView(text).isValidUtf8()) {
-                text = before;
+            if (!edit_at_random(text, random, pieces, 5))
                 continue;
-            }
             if (!blocks.convert_changes(parse, line_count(text), unchanged_lines(before, text), line_reader(text)))
                 QVERIFY(blocks.convert_whole(parse, text));
             const int turn = int(random.bounded(4));
