@@ -60,6 +60,14 @@ void BM_counts_of_the_whole_text(benchmark::State &state)
     state.SetBytesProcessed(qint64(state.iterations()) * state.range(0));
 }
 
+// Every line of a document counted, as when a document is opened.
+void BM_counts_of_a_document_opened(benchmark::State &state)
+{
+    PlainDocument plain(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DocumentCounts(&plain.document).total());
+}
+
 // Everything selected: the lines between the selection's ends are summed, not read.
 void BM_counts_of_a_selection_of_everything(benchmark::State &state)
 {
@@ -125,6 +133,7 @@ void sizes(benchmark::internal::Benchmark *benchmark)
 BENCHMARK_CAPTURE(counts_per_keystroke, counted, true)->Name("BM_keystroke_in_a_document_counted")->Apply(sizes);
 BENCHMARK_CAPTURE(counts_per_keystroke, uncounted, false)->Name("BM_keystroke_in_a_document_uncounted")->Apply(sizes);
 BENCHMARK(BM_counts_of_the_whole_text)->Apply(sizes);
+BENCHMARK(BM_counts_of_a_document_opened)->Apply(sizes);
 BENCHMARK(BM_counts_of_a_selection_of_everything)->Apply(sizes);
 BENCHMARK(BM_outline_headings)->Apply(sizes);
 BENCHMARK(BM_outline_pane_refresh)->Arg(10'000)->Unit(benchmark::kMillisecond);

@@ -163,24 +163,40 @@ void DocumentCounts::on_contents_change(int position, int, int added)
         _lines.insert(old_begin + old_lines, std::size_t(new_lines - old_lines), LineCounts());
     else if (new_lines < old_lines)
         _lines.erase(old_begin + new_lines, old_begin + old_lines);
-    auto line = _lines.begin() + first_line;
-    for (QTextBlock block = first;; block = block.next(), ++line) {
-        *line = count_line(block.text());
-        _total += as_text_counts(*line);
-        if (block == last)
-            break;
-    }
+    count_lines(first, last, _lines.begin() + first_line);
     Q_EMIT changed();
 }
 
 void DocumentCounts::count_all()
 {
-    _lines.clear();
-    _lines.reserve(std::size_t(_document->blockCount()));
+    _lines.assign(std::size_t(_document->blockCount()), LineCounts());
     _total = {};
-    for (QTextBlock block = _document->firstBlock(); block.isValid(); block = block.next()) {
-        _lines.push_back(count_line(block.text()));
-        _total += as_text_counts(_lines.back());
+    count_lines(_document->firstBlock(), _document->lastBlock(), _lines.begin());
+}
+
+// A block's own text is a fresh copy each, which costs more than counting it; the document's
+// raw text is one copy of all of it, worth taking when a good part of it changed (a document
+// opened, a long paste).
+void DocumentCounts::count_lines(const QTextBlock &first, const QTextBlock &last, std::vector<LineCounts>::iterator line)
+{
+    const auto count = [this, &line](QStringView text) {
+        *line = count_line(text);
+        _total += as_text_counts(*line);
+        ++line;
+    };
+    int lines = last.blockNumber() - first.blockNumber() + 1;
+    if (lines < _document->blockCount() / 4) {
+        for (QTextBlock block = first; lines > 0; block = block.next(), --lines)
+            count(block.text());
+        return;
+    }
+    const QString text = _document->toRawText(); // blocks between paragraph separators
+    for (qsizetype start = first.position(); lines > 0; --lines) {
+        qsizetype end = text.indexOf(QChar::ParagraphSeparator, start);
+        if (end < 0)
+            end = text.size();
+        count(QStringView(text).sliced(start, end - start));
+        start = end + 1;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QTextBlock;
 class QTextDocument;
 
 // What a text holds, counted as Korean writers count it, over the text as written (markup
@@ -68,6 +69,8 @@ private:
 
     void on_contents_change(int position, int removed, int added);
     void count_all();
+    // Counts the blocks from `first` to `last` into the lines from `line` on, and adds them up.
+    void count_lines(const QTextBlock &first, const QTextBlock &last, std::vector<LineCounts>::iterator line);
     static LineCounts count_line(QStringView line);
     static TextCounts as_text_counts(const LineCounts &line);
 

@@ -21,6 +21,19 @@ QString text_of(const QTextDocument &document)
 const QStringList PIECES = {u"a"_s, u"가"_s, u" "_s, u"\t"_s, u"\u3000"_s, u"\n"_s, u"😀"_s, u"한글 단어"_s,
                             u"\n\n"_s, u"aaaaaaaaaaaaaaaaaaaa"_s, u"**굵게**"_s};
 
+// `lines` lines of the pieces, a line separator in some of them.
+QString long_text(int lines)
+{
+    QString text;
+    for (int line = 0; line < lines; ++line) {
+        text += PIECES.at(line % PIECES.size()) + PIECES.at(line * 7 % PIECES.size());
+        if (line % 5 == 0)
+            text += u"\u2028나"_s;
+        text += u'\n';
+    }
+    return text;
+}
+
 } // namespace
 
 class TestTextCounts final : public QObject
@@ -131,6 +144,50 @@ private Q_SLOTS:
 
     // Edits of every kind, at random places: the counts kept line by line always agree with
     // the whole text counted afresh, and so do those of random ranges.
+    // A good part of the document changed at once is read in one piece, not block by block.
+    void kept_counts_follow_many_lines_at_once_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("from"); // in thousandths of the text before
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<bool>("undone");
+        const QString text = long_text(400);
+        QTest::newRow("a document opened") << QString() << 0 << 0 << text << false;
+        QTest::newRow("half a text replaced by a paste") << text << 250 << 750 << long_text(300) << false;
+        QTest::newRow("that paste undone") << text << 250 << 750 << long_text(300) << true;
+        QTest::newRow("a long paste into a short text") << u"가 나\n다 라"_s << 500 << 500 << text << false;
+        QTest::newRow("most of a text removed") << text << 100 << 950 << QString() << false;
+        QTest::newRow("a text replaced whole") << text << 0 << 1000 << long_text(200) << false;
+    }
+
+    void kept_counts_follow_many_lines_at_once()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, pasted);
+        QFETCH(bool, undone);
+        QTextDocument document;
+        DocumentCounts kept(&document);
+        QTextCursor(&document).insertText(before);
+        QTextCursor cursor(&document);
+        const int length = document.characterCount() - 1;
+        cursor.setPosition(length * from / 1000);
+        cursor.setPosition(length * to / 1000, QTextCursor::KeepAnchor);
+        if (pasted.isEmpty())
+            cursor.removeSelectedText();
+        else
+            cursor.insertText(pasted);
+        if (undone)
+            document.undo();
+        const QString text = text_of(document);
+        QCOMPARE(kept.total(), count_text(text));
+        // Ranges to the end sum the kept counts of the lines inside them: each line's own.
+        for (int start = 0; start < text.size(); start += 97)
+            QCOMPARE(kept.of_range(start, int(text.size())), count_text(QStringView(text).sliced(start)));
+    }
+
     void kept_counts_follow_every_edit()
     {
         QTextDocument document;
