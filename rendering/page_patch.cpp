@@ -193,6 +193,34 @@ function tidyParts() {
 }
 )js"_s;
 
+// An image that a patch leaves as it was keeps its element, loaded: a new element would have the
+// image fetched and decoded again, and stand without its height until then, the text below it
+// jumping up and back. The new element never enters the page; a mark holds its place until the
+// old one moves there, within the page.
+const QString IMAGE_KEEPING = uR"js(
+function keptImages(fragment, start, removed) {
+    var old = new Map(), kept = [];
+    for (var block = start, i = 0; block && i < removed; block = block.nextElementSibling, ++i) {
+        for (var image of block.querySelectorAll('img')) {
+            var alike = old.get(image.outerHTML) || [];
+            alike.push(image);
+            old.set(image.outerHTML, alike);
+        }
+    }
+    if (old.size == 0)
+        return kept;
+    for (var image of Array.from(fragment.querySelectorAll('img'))) {
+        var alike = old.get(image.outerHTML);
+        if (alike && alike.length > 0) {
+            var mark = document.createComment('');
+            image.replaceWith(mark);
+            kept.push([mark, alike.shift()]);
+        }
+    }
+    return kept;
+}
+)js"_s;
+
 QString part_blocks()
 {
     return QString::number(PART_BLOCKS);
@@ -217,6 +245,7 @@ const next = blockElement(first + removed);
 const last = parts.length > 0 && (!start || !next) ? refill(parts[parts.length - 1]) : null;
 const template = document.createElement('template');
 template.innerHTML = html;
+const images = keptImages(template.content, start, removed);
 if (start)
     start.parentNode.insertBefore(template.content, start);
 else if (last)
@@ -235,12 +264,13 @@ if (removed > 0) {
         range.setEnd(last, last.childNodes.length);
     range.deleteContents();
 }
+images.forEach(function ([mark, image]) { mark.replaceWith(image); });
 if (parted)
     tidyParts();
 window.scrollTo(x, y);
 indexParts();
 return [before, blockTotal()];
-}))js"_s.arg(view_blocks_script(), PART_TIDYING);
+}))js"_s.arg(view_blocks_script(), PART_TIDYING + IMAGE_KEEPING);
     return function + u'(' + (patch.parted ? u"true"_s : u"false"_s) + u", "_s + part_blocks() + u", "_s
            + QString::number(patch.run.first) + u", "_s + QString::number(patch.run.removed) + u", "_s
            + QString::fromUtf8(javascript_string(patch.html)) + u");"_s;

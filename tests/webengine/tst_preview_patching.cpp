@@ -137,6 +137,8 @@ private Q_SLOTS:
         QTest::newRow("the last block") << base << edited(u"마지막 문단"_s, u"마지막 문단, 고침"_s) << true;
         QTest::newRow("appending a block") << base << base + u"\n\n> 덧붙인 인용"_s << true;
         QTest::newRow("a list item") << base << edited(u"- 항목 둘"_s, u"- 항목 둘\n- 항목 셋"_s) << true;
+        QTest::newRow("beside an image") << edited(u"문단 10:"_s, u"문단 10: ![그림](그림.png)"_s)
+                                         << edited(u"문단 10:"_s, u"문단 10 고침: ![그림](그림.png)"_s) << true;
         QTest::newRow("a table row") << base << edited(u"| 1 | 2 |"_s, u"| 1 | 2 |\n| 3 | 4 |"_s) << true;
         QTest::newRow("a code block") << base << edited(u"문단 15:"_s, u"```\n<코드> & \"따옴표\"\n```\n\n문단 15:"_s)
                                       << true;
@@ -177,6 +179,45 @@ private Q_SLOTS:
             QCOMPARE(evaluate(view, SCROLLED).toInt(), SCROLL_OFFSET);
         else
             QTRY_VERIFY_WITH_TIMEOUT(qAbs(evaluate(view, SCROLLED).toDouble() - SCROLL_OFFSET) <= 1.0, 10000);
+    }
+
+    void images_left_as_they_were_keep_their_elements_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("kept"); // of the images that were there before the edit
+        QTest::newRow("the text beside it") << u"문단 10:"_s << u"문단 10 고침:"_s << 2;
+        QTest::newRow("the paragraph split") << u"문단 10:"_s << u"문단\n\n10:"_s << 2;
+        QTest::newRow("its description") << u"![그림 하나]"_s << u"![사진 하나]"_s << 1;
+        QTest::newRow("its address") << u"(하나.png)"_s << u"(셋.png)"_s << 1;
+        QTest::newRow("one more alike") << u"![그림 둘](둘.png)"_s << u"![그림 둘](둘.png) ![그림 둘](둘.png)"_s << 2;
+        QTest::newRow("the paragraph deleted") << u"문단 10: ![그림 하나](하나.png) ![그림 둘](둘.png)\n\n"_s << QString()
+                                               << 0;
+    }
+
+    // An image that a patch leaves as it was keeps its element, loaded, rather than being
+    // fetched, decoded and laid out again; one that changed is the page's new one.
+    void images_left_as_they_were_keep_their_elements()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, kept);
+        const QString before = QString(base_document())
+                                   .replace(u"문단 10:"_s, u"문단 10: ![그림 하나](하나.png) ![그림 둘](둘.png)\n\n"_s);
+        QVERIFY(before.contains(from));
+        const QString after = QString(before).replace(from, to);
+        const QString expected = freshly_loaded_body(after);
+        QVERIFY(!expected.isEmpty());
+        EditorWindow *window = open_loaded(before);
+        QVERIFY(window);
+        QWebEngineView *view = view_of(window);
+        run_in_page(view, u"for (const image of document.images) image.tvBefore = true;"_s);
+
+        QSignalSpy loads(view, &QWebEngineView::loadStarted);
+        replace_text(window, after);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, INNER_HTML).toString(), expected, 10000);
+        QVERIFY(loads.isEmpty());
+        QCOMPARE(evaluate(view, u"Array.from(document.images).filter(image => image.tvBefore).length"_s).toInt(), kept);
     }
 
     void edits_in_emptied_parts_show_as_a_fresh_load_data()
