@@ -143,6 +143,17 @@ class TestScrollFollowing : public HtmlViewTest
         return image_shown ? window : nullptr;
     }
 
+    // A window shown on the long document, its page in parts, once it has nothing left to do.
+    EditorWindow *open_long_document(const QString &text)
+    {
+        const QString long_path = path(u"long.md"_s);
+        if (!write_bytes(long_path, text.toUtf8()))
+            return nullptr;
+        auto *window = new EditorWindow(context, long_path);
+        window->show();
+        return settles(window) ? window : nullptr;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -205,11 +216,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, piece);
         const QString text = long_document();
-        const QString long_path = path(u"long.md"_s);
-        QVERIFY(write_bytes(long_path, text.toUtf8()));
-        auto *window = new EditorWindow(context, long_path);
-        window->show();
-        QVERIFY(settles(window));
+        EditorWindow *window = open_long_document(text);
+        QVERIFY(window);
         QWebEngineView *view = view_of(window);
         QVERIFY(evaluate(view, u"document.querySelectorAll('tv-part').length"_s).toInt() > 10);
         const int line = line_of(text, piece);
@@ -243,11 +251,8 @@ private Q_SLOTS:
     {
         QFETCH(double, fraction);
         const QString text = long_document();
-        const QString long_path = path(u"long.md"_s);
-        QVERIFY(write_bytes(long_path, text.toUtf8()));
-        auto *window = new EditorWindow(context, long_path);
-        window->show();
-        QVERIFY(settles(window));
+        EditorWindow *window = open_long_document(text);
+        QVERIFY(window);
         QWebEngineView *view = view_of(window);
         const QString part_there = u"Array.from(document.querySelectorAll('tv-part')).find(part => {"
                                    u" const box = part.getBoundingClientRect(), y = %1 * document.documentElement.scrollHeight;"
